@@ -1,0 +1,195 @@
+#include "board/board.h"
+
+void Board::reset(int n) {
+    size = n;
+    to_move = black;
+    num_vertices = (n + 2) * (n + 2);
+    prisoners[0] = prisoners[1] = 0;
+    stone_count[0] = stone_count[1] = 0;
+    empty_count = 0;
+    pending_captures.clear();
+
+    const int row = n + 2;
+    dirs[0] = -row;
+    dirs[1] = 1;
+    dirs[2] = row;
+    dirs[3] = -1;
+    extra_dirs[0] = -row - 1;
+    extra_dirs[1] = -row;
+    extra_dirs[2] = -row + 1;
+    extra_dirs[3] = -1;
+    extra_dirs[4] = 1;
+    extra_dirs[5] = row - 1;
+    extra_dirs[6] = row;
+    extra_dirs[7] = row + 1;
+
+    for (int v = 0; v < num_vertices; v++) {
+        squares[v] = off_board;
+        string_id[v] = no_string;
+        neighbour_counts[v] = 0;
+    }
+
+    // Column by column from the bottom; an edge axis has one empty and one
+    // border neighbour (0x111), an inner axis two empty neighbours (0x200).
+    for (int x = 0; x < n; x++) {
+        for (int y = 0; y < n; y++) {
+            const int v = vertex_of(x, y);
+            squares[v] = empty_point;
+            empty_index[v] = empty_count;
+            empty_points[empty_count++] = v;
+            neighbour_counts[v] += (x == 0 || x == n - 1) ? 0x111 : 0x200;
+            neighbour_counts[v] += (y == 0 || y == n - 1) ? 0x111 : 0x200;
+        }
+    }
+
+    string_id[no_string] = no_string;
+    next_stone[no_string] = no_string;
+    string_libs[no_string] = 16384;
+}
+
+void Board::add_to_neighbours(int vertex, int colour) {
+    const uint16_t delta = static_cast<uint16_t>((1 << (4 * colour)) - 256);
+    const int n0 = vertex + dirs[0], n1 = vertex + dirs[1];
+    const int n2 = vertex + dirs[2], n3 = vertex + dirs[3];
+    neighbour_counts[n0] += delta;
+    neighbour_counts[n1] += delta;
+    neighbour_counts[n2] += delta;
+    neighbour_counts[n3] += delta;
+
+    const int s0 = string_id[n0], s1 = string_id[n1];
+    const int s2 = string_id[n2], s3 = string_id[n3];
+    string_libs[s0]--;
+    if (s1 != s0) string_libs[s1]--;
+    if (s2 != s0 && s2 != s1) string_libs[s2]--;
+    if (s3 != s0 && s3 != s1 && s3 != s2) string_libs[s3]--;
+}
+
+void Board::remove_from_neighbours(int vertex, int colour) {
+    const uint16_t delta = static_cast<uint16_t>(256 - (1 << (4 * colour)));
+    const int n0 = vertex + dirs[0], n1 = vertex + dirs[1];
+    const int n2 = vertex + dirs[2], n3 = vertex + dirs[3];
+    neighbour_counts[n0] += delta;
+    neighbour_counts[n1] += delta;
+    neighbour_counts[n2] += delta;
+    neighbour_counts[n3] += delta;
+
+    const int s0 = string_id[n0], s1 = string_id[n1];
+    const int s2 = string_id[n2], s3 = string_id[n3];
+    string_libs[s0]++;
+    if (s1 != s0) string_libs[s1]++;
+    if (s2 != s0 && s2 != s1) string_libs[s2]++;
+    if (s3 != s0 && s3 != s1 && s3 != s2) string_libs[s3]++;
+}
+
+int Board::remove_string(int stone) {
+    const int colour = squares[stone];
+    int removed = 0;
+    int p = stone;
+    do {
+        squares[p] = empty_point;
+        string_id[p] = no_string;
+        stone_count[colour]--;
+        remove_from_neighbours(p, colour);
+        empty_index[p] = empty_count;
+        empty_points[empty_count++] = p;
+        removed++;
+        p = next_stone[p];
+    } while (p != stone);
+    return removed;
+}
+
+void Board::merge_strings(int keep, int absorb) {
+    string_size[keep] += string_size[absorb];
+
+    int p = absorb;
+    do {
+        for (int d = 0; d < 4; d++) {
+            const int n = p + dirs[d];
+            if (squares[n] != empty_point) continue;
+            const bool known = string_id[n + dirs[0]] == keep || string_id[n + dirs[1]] == keep ||
+                               string_id[n + dirs[2]] == keep || string_id[n + dirs[3]] == keep;
+            if (!known) string_libs[keep]++;
+        }
+        string_id[p] = keep;
+        p = next_stone[p];
+    } while (p != absorb);
+
+    const uint16_t tmp = next_stone[keep];
+    next_stone[keep] = next_stone[absorb];
+    next_stone[absorb] = tmp;
+}
+
+int Board::place_stone(int colour, int vertex) {
+    if (neighbour_counts[vertex] & eye_mask[1 - colour]) {
+        return place_stone_in_eye(colour, vertex);
+    }
+
+    squares[vertex] = colour;
+    next_stone[vertex] = vertex;
+    string_id[vertex] = vertex;
+    string_libs[vertex] = empty_neighbours(vertex);
+    string_size[vertex] = 1;
+    stone_count[colour]++;
+
+    add_to_neighbours(vertex, colour);
+
+    const int enemy = 1 - colour;
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        const int sq = squares[n];
+        if (sq == enemy) {
+            if (string_libs[string_id[n]] == 0) prisoners[colour] += remove_string(n);
+        } else if (sq == colour) {
+            const int own = string_id[vertex];
+            const int other = string_id[n];
+            if (own != other) {
+                if (string_size[own] >= string_size[other]) {
+                    merge_strings(own, other);
+                } else {
+                    merge_strings(other, own);
+                }
+            }
+        }
+    }
+
+    const int last = empty_points[--empty_count];
+    const int slot = empty_index[vertex];
+    empty_points[slot] = last;
+    empty_index[last] = slot;
+
+    if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
+    return -1;
+}
+
+int Board::place_stone_in_eye(int colour, int vertex) {
+    squares[vertex] = colour;
+    string_libs[vertex] = 0;
+    string_size[vertex] = 1;
+    next_stone[vertex] = vertex;
+    string_id[vertex] = vertex;
+    stone_count[colour]++;
+
+    add_to_neighbours(vertex, colour);
+
+    int captured = 0;
+    int ko = vertex;
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        if (string_libs[string_id[n]] == 0) {
+            captured += remove_string(n);
+            ko = n;
+        }
+    }
+
+    const int last = empty_points[--empty_count];
+    const int slot = empty_index[vertex];
+    empty_points[slot] = last;
+    empty_index[last] = slot;
+
+    prisoners[colour] += captured;
+    return captured == 1 ? ko : -1;
+}
+
+std::pair<int, int> Board::vertex_to_xy(int vertex) const {
+    return {vertex % (size + 2) - 1, vertex / (size + 2) - 1};
+}

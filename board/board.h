@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/fixed_list.h"
+
+// Vertices index a padded (N+2) x (N+2) grid whose outer ring is the border.
+constexpr int max_vertices = 729;  // 27 x 27, a 25x25 board
+constexpr int no_string = 729;     // string id of points without a stone
+constexpr int pass_move = -1;
+constexpr int resign_move = -2;
+
+constexpr int black = 0;
+constexpr int white = 1;
+constexpr int empty_point = 2;
+constexpr int off_board = 3;
+
+// Bit of neighbour_counts set exactly when all four neighbours are stones of
+// the indexed colour or border.
+constexpr int eye_mask[2] = {4, 64};
+
+class Board {
+public:
+    // Stones, strings and captures.
+    void reset(int size);
+    int place_stone(int colour, int vertex);
+    int place_stone_in_eye(int colour, int vertex);
+    void merge_strings(int keep, int absorb);
+    int remove_string(int stone);
+    void add_to_neighbours(int vertex, int colour);
+    void remove_from_neighbours(int vertex, int colour);
+    std::pair<int, int> vertex_to_xy(int vertex) const;
+
+    // Rule queries.
+    bool is_suicide(int vertex, int colour) const;
+    bool is_self_atari(int colour, int vertex) const;
+    bool is_plainly_safe(int colour, int vertex) const;
+    int min_enemy_liberties(int colour, int vertex) const;
+    int atari_liberty(int stone) const;
+    void collect_two_liberties(int stone, int* libs, int& count) const;
+    void collect_three_liberties(int stone, int* libs, int& count) const;
+    std::pair<int, int> liberties_after_move(int colour, int vertex) const;
+    bool caught_in_ladder(int colour, int vertex, int depth) const;
+    bool is_eye(int colour, int vertex) const;
+    bool not_own_eye(int vertex) const;
+    int capture_size(int colour, int vertex) const;
+    std::vector<int> adjacent_strings(int vertex) const;
+
+    // Area scoring and maps.
+    float quick_score(float komi) const;
+    float tromp_taylor_score(float komi) const;
+    std::vector<bool> reach_map(int colour) const;
+    std::vector<int> bouzy_map(int erosions) const;
+    void print_influence(std::vector<int> map) const;
+    std::string influence_text(const std::vector<int>& map) const;
+
+    // Playout patterns, policy and maps (implemented in playout/).
+    int raw_3x3_code(int vertex) const;
+    int canonical_3x3_code(int vertex, int flags, bool swap_colours) const;
+    void add_nakade_point(int colour, int vertex, FixedList<int32_t, 256>& candidates) const;
+    int saved_atari_size(int colour, int vertex) const;
+    Board copy_without_dead() const;
+    std::vector<int32_t> territory_map() const;
+    std::vector<int32_t> moyo_map() const;
+
+    // Text.
+    std::string vertex_to_text(int vertex) const;
+    void print(int marked) const;
+    std::string diagram_text(int marked) const;
+    std::string stones_text() const;
+    std::string string_text(int vertex) const;
+
+    // Neighbour-count helpers: black, white and empty neighbours of v.
+    int black_neighbours(int v) const { return neighbour_counts[v] & 15; }
+    int white_neighbours(int v) const { return (neighbour_counts[v] >> 4) & 15; }
+    int colour_neighbours(int colour, int v) const {
+        return (neighbour_counts[v] >> (4 * colour)) & 15;
+    }
+    int empty_neighbours(int v) const { return (neighbour_counts[v] >> 8) & 15; }
+    int libs_at(int v) const { return string_libs[string_id[v]]; }
+    int vertex_of(int x, int y) const { return (y + 1) * (size + 2) + x + 1; }
+
+    uint8_t squares[max_vertices];
+    uint16_t next_stone[max_vertices + 1];
+    uint16_t string_id[max_vertices + 1];
+    uint16_t string_libs[max_vertices + 1];
+    uint16_t string_size[max_vertices + 1];
+    uint16_t neighbour_counts[max_vertices];
+    int32_t dirs[4];
+    int32_t extra_dirs[8];
+    int32_t prisoners[2];
+    int32_t stone_count[2];
+    FixedList<int32_t, 64> pending_captures;
+    uint16_t empty_points[max_vertices];
+    uint16_t empty_index[max_vertices];
+    int32_t empty_count;
+    int32_t to_move;
+    int32_t num_vertices;
+    int32_t size;
+};
+
+// Star point test for point index y*N + x on a board of size N.
+bool is_star_point(int size, int index);

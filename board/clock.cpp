@@ -1,0 +1,116 @@
+#include "board/clock.h"
+
+#include <cstdlib>
+
+#include "board/diag.h"
+#include "board/platform.h"
+#include "frontend/config.h"
+
+namespace {
+// 31 days in centiseconds: the budget when there is no time limit.
+constexpr int32_t no_limit_budget = 267840000;
+}  // namespace
+
+ClockSample::ClockSample() : ticks(tick_count()) {}
+
+int elapsed_cs(int32_t start, int32_t end) {
+    uint32_t diff = static_cast<uint32_t>(end) - static_cast<uint32_t>(start) + 5u;
+    return std::abs(static_cast<int32_t>(diff) / 10);
+}
+
+int expected_moves(int size) {
+    int moves = size * size / 5;
+    return moves < 1 ? 1 : moves;
+}
+
+Clock::Clock(int size, int main_time_cs, int byo_time_cs, int stones, int periods)
+    : main_time(main_time_cs),
+      byo_time(byo_time_cs),
+      byo_stones(stones),
+      byo_periods(periods),
+      moves_expected(expected_moves(size)) {
+    reset();
+}
+
+void Clock::reset() {
+    for (int c = 0; c < 2; c++) {
+        remaining[c] = main_time;
+        stones_left[c] = byo_stones;
+        periods_left[c] = byo_periods;
+        in_byo[c] = main_time <= 0;
+    }
+}
+
+int Clock::move_budget(int colour) const {
+    const int32_t lag = opt_lagbuffer;
+    const int32_t rest = remaining[colour];
+    const int32_t moves = moves_expected < 1 ? 1 : moves_expected;
+    int32_t budget;
+    if (byo_time == 0) {
+        budget = (rest - lag) / moves;
+    } else if (byo_stones == 0 && byo_periods == 0) {
+        return no_limit_budget;
+    } else if (in_byo[colour]) {
+        budget = byo_stones != 0 ? (rest - lag) / byo_stones : byo_time - lag;
+    } else if (byo_stones != 0) {
+        int32_t per_stone = byo_time / byo_stones;
+        budget = (rest - lag + per_stone) / moves - lag + per_stone;
+    } else {
+        budget = byo_time + ((periods_left[colour] - 1) * byo_time + rest - lag) / moves - lag;
+    }
+    return budget < 0 ? 0 : budget;
+}
+
+void Clock::stop(int colour) {
+    int32_t used = elapsed_cs(static_cast<int32_t>(start[colour].ticks),
+                              static_cast<int32_t>(tick_count()));
+    remaining[colour] -= used;
+    if (!in_byo[colour]) {
+        if (remaining[colour] <= 0) {
+            remaining[colour] = byo_time;
+            stones_left[colour] = byo_stones;
+            periods_left[colour] = byo_periods;
+            in_byo[colour] = true;
+        }
+        return;
+    }
+    if (byo_stones != 0) {
+        stones_left[colour] -= 1;
+    } else if (byo_periods != 0 && used > byo_time) {
+        periods_left[colour] -= 1;
+    }
+    if (byo_stones != 0 && stones_left[colour] <= 0) {
+        remaining[colour] = byo_time;
+        stones_left[colour] = byo_stones;
+    } else if (byo_periods != 0) {
+        remaining[colour] = byo_time;
+    }
+}
+
+void Clock::adjust_time(int colour, int time, int count) {
+    remaining[colour] = time;
+    if (count != 0) in_byo[colour] = true;
+    if (byo_stones != 0) {
+        stones_left[colour] = count;
+    } else if (byo_periods != 0) {
+        periods_left[colour] = count;
+    }
+}
+
+void Clock::display() const {
+    static const char* const names[2] = {"Black", "White"};
+    for (int c = 0; c < 2; c++) {
+        int seconds = remaining[c] / 100;
+        diag_printf("%s time: %02d:%02d:%02d", names[c], seconds / 3600, (seconds % 3600) / 60,
+                    seconds % 60);
+        if (in_byo[c]) {
+            if (byo_stones != 0) {
+                diag_printf(", %d stones left", stones_left[c]);
+            } else if (byo_periods != 0) {
+                diag_printf(", %d period(s) of %d seconds left", periods_left[c], byo_time / 100);
+            }
+        }
+        diag_printf("\n");
+    }
+    diag_printf("\n");
+}

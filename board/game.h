@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/clock.h"
+#include "board/position.h"
+
+// The game: the current position, the positions after each earlier move, and
+// the clock.
+class Game : public GamePosition {
+public:
+    Game();
+
+    void init(int size);
+    void clear_board();
+    void set_time_control(int main_time, int byo_time, int byo_stones, int byo_periods);
+    void set_komi(float komi);
+    void play(int colour, int vertex);
+    bool play_text_move(const std::string& colour, const std::string& vertex);
+    bool undo();
+    bool forward();
+    void restart_history();
+    bool valid_fixed_handicap(int stones) const;
+    bool set_fixed_handicap(int stones);
+    int place_grid_handicap(int stones);
+    void set_handicap(int stones);
+
+    std::vector<GamePosition> history;
+    Clock clock;
+};

@@ -1,0 +1,169 @@
+#include "board/hashed_board.h"
+
+#include <algorithm>
+
+#include "board/zobrist.h"
+
+void HashedBoard::reset(int n) {
+    Board::reset(n);
+    compute_hash();
+    compute_ko_hash();
+}
+
+namespace {
+// Counts past the end of the table share its last key.
+uint64_t prisoner_key(int colour, int count) {
+    return zobrist_prisoner_keys[colour][std::min(count, max_prisoner_keys - 1)];
+}
+
+uint64_t point_keys(const Board& board) {
+    uint64_t h = 0;
+    for (int v = 0; v < board.num_vertices; v++) {
+        if (board.squares[v] != off_board) h ^= zobrist_keys[board.squares[v]][v];
+    }
+    return h;
+}
+
+uint64_t side_and_prisoner_keys(const Board& board) {
+    uint64_t h = prisoner_key(black, board.prisoners[0]) ^ prisoner_key(white, board.prisoners[1]);
+    if (board.to_move == black) h ^= black_to_move_key;
+    return h;
+}
+}  // namespace
+
+uint64_t HashedBoard::compute_hash() {
+    hash = hash_initial_value ^ point_keys(*this) ^ side_and_prisoner_keys(*this);
+    return hash;
+}
+
+uint64_t HashedBoard::compute_ko_hash() {
+    ko_hash = hash_initial_value ^ point_keys(*this);
+    return ko_hash;
+}
+
+int HashedBoard::play_stone(int colour, int vertex) {
+    const uint64_t empty_key = zobrist_keys[empty_point][vertex];
+    hash ^= empty_key;
+    ko_hash ^= empty_key;
+
+    squares[vertex] = colour;
+    next_stone[vertex] = vertex;
+    string_id[vertex] = vertex;
+    string_libs[vertex] = empty_neighbours(vertex);
+    string_size[vertex] = 1;
+    stone_count[colour]++;
+
+    const uint64_t stone_key = zobrist_keys[colour][vertex];
+    hash ^= stone_key;
+    ko_hash ^= stone_key;
+
+    add_to_neighbours(vertex, colour);
+    const bool eye = (neighbour_counts[vertex] & eye_mask[1 - colour]) != 0;
+
+    const int enemy = 1 - colour;
+    int captured = 0;
+    int ko = -1;
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        const int sq = squares[n];
+        if (sq == enemy) {
+            if (string_libs[string_id[n]] == 0) {
+                captured += remove_string(n);
+                ko = n;
+            }
+        } else if (sq == colour) {
+            const int own = string_id[vertex];
+            const int other = string_id[n];
+            if (own != other) {
+                if (string_size[own] >= string_size[other]) {
+                    merge_strings(own, other);
+                } else {
+                    merge_strings(other, own);
+                }
+            }
+        }
+    }
+
+    hash ^= prisoner_key(colour, prisoners[colour]);
+    prisoners[colour] += captured;
+    hash ^= prisoner_key(colour, prisoners[colour]);
+
+    const int last = empty_points[--empty_count];
+    const int slot = empty_index[vertex];
+    empty_points[slot] = last;
+    empty_index[last] = slot;
+
+    if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
+    return (captured == 1 && eye) ? ko : -1;
+}
+
+int HashedBoard::remove_string(int stone) {
+    const int colour = squares[stone];
+    const uint64_t* stone_keys = zobrist_keys[colour];
+    const uint64_t* empty_keys = zobrist_keys[empty_point];
+    int p = stone;
+    do {
+        const uint64_t change = stone_keys[p] ^ empty_keys[p];
+        hash ^= change;
+        ko_hash ^= change;
+        p = next_stone[p];
+    } while (p != stone);
+    return Board::remove_string(stone);
+}
+
+uint64_t HashedBoard::ko_hash_after(int colour, int vertex) const {
+    if (vertex < 0) return ko_hash;
+    uint64_t h = ko_hash ^ zobrist_keys[squares[vertex]][vertex] ^ zobrist_keys[colour][vertex];
+    const int enemy = 1 - colour;
+    int taken[4];
+    int taken_count = 0;
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        if (squares[n] != enemy || string_libs[string_id[n]] > 1) continue;
+        const int id = string_id[n];
+        bool seen = false;
+        for (int i = 0; i < taken_count; i++) seen |= taken[i] == id;
+        if (seen) continue;
+        taken[taken_count++] = id;
+        int p = n;
+        do {
+            h ^= zobrist_keys[enemy][p] ^ zobrist_keys[empty_point][p];
+            p = next_stone[p];
+        } while (p != n);
+    }
+    return h;
+}
+
+std::vector<uint64_t> HashedBoard::symmetric_hashes() const {
+    const int n = size;
+    const int row = n + 2;
+    std::vector<uint64_t> hashes;
+    hashes.reserve(8);
+    for (int s = 0; s < 8; s++) {
+        uint64_t h = hash_initial_value;
+        for (int i = 0; i < num_vertices; i++) {
+            if (squares[i] == off_board) continue;
+            const int x = i % row - 1;
+            const int y = i / row - 1;
+            int mx, my;
+            switch (s) {
+                case 0: mx = x; my = y; break;
+                case 1: mx = n - 1 - x; my = y; break;
+                case 2: mx = x; my = n - 1 - y; break;
+                case 3: mx = n - 1 - x; my = n - 1 - y; break;
+                case 4: mx = y; my = x; break;
+                case 5: mx = n - 1 - y; my = x; break;
+                case 6: mx = y; my = n - 1 - x; break;
+                default: mx = n - 1 - y; my = n - 1 - x; break;
+            }
+            h ^= zobrist_keys[squares[i]][(my + 1) * row + mx + 1];
+        }
+        hashes.push_back(h ^ side_and_prisoner_keys(*this));
+    }
+    return hashes;
+}
+
+uint64_t HashedBoard::canonical_hash() const {
+    const std::vector<uint64_t> hashes = symmetric_hashes();
+    return *std::min_element(hashes.begin(), hashes.end());
+}

@@ -1,0 +1,113 @@
+#include "board/platform.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "board/diag.h"
+#include "board/rng.h"
+
+uint32_t tick_count() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+namespace {
+
+// Standard input as read by read_input_line: bytes taken from fd 0 but not
+// yet handed out as a line.
+struct InputState {
+    std::string buffer;
+    bool at_end = false;
+};
+
+InputState& input_state() {
+    static InputState state;
+    return state;
+}
+
+// Reads what is available into the buffer; false at end of input.
+bool fill_buffer(InputState& state) {
+    char chunk[4096];
+    for (;;) {
+        ssize_t got = read(0, chunk, sizeof(chunk));
+        if (got > 0) {
+            state.buffer.append(chunk, static_cast<size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        state.at_end = true;
+        return false;
+    }
+}
+
+[[noreturn]] void exit_no_input() {
+    diag_printf("Nothing at other end - exiting\n");
+    std::exit(1);
+}
+
+}  // namespace
+
+bool read_input_line(std::string& line) {
+    InputState& state = input_state();
+    for (;;) {
+        size_t end = state.buffer.find('\n');
+        if (end != std::string::npos) {
+            line.assign(state.buffer, 0, end);
+            state.buffer.erase(0, end + 1);
+            return true;
+        }
+        if (state.at_end || !fill_buffer(state)) {
+            if (state.buffer.empty()) return false;
+            line.swap(state.buffer);
+            state.buffer.clear();
+            return true;
+        }
+    }
+}
+
+bool input_pending() {
+    static const bool terminal = isatty(0) != 0;
+    InputState& state = input_state();
+    if (!state.buffer.empty()) return true;
+    if (state.at_end) exit_no_input();
+
+    pollfd fd = {0, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&fd, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0 || (fd.revents & (POLLERR | POLLNVAL))) exit_no_input();
+    if (ready == 0) return false;
+
+    if (terminal) {
+        if (fd.revents & POLLIN) return true;
+        exit_no_input();
+    }
+    // A pipe or a file that polls ready with nothing to read is at its end.
+    int waiting = 0;
+    if (ioctl(0, FIONREAD, &waiting) < 0) exit_no_input();
+    if (waiting > 0) return true;
+    exit_no_input();
+}
+
+Rng& global_rng() {
+    static std::atomic<uint32_t> threads_seeded{0};
+    thread_local Rng rng = [] {
+        uint32_t index = threads_seeded.fetch_add(1, std::memory_order_relaxed);
+        uint32_t mixed = static_cast<uint32_t>(std::time(nullptr)) ^ (index * 0x9E3779B9u);
+        Rng seeded(0);
+        seeded.seed(static_cast<int32_t>(mixed));
+        return seeded;
+    }();
+    return rng;
+}

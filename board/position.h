@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/fixed_list.h"
+#include "board/hashed_board.h"
+
+struct PlayoutWeight {
+    int32_t vertex;
+    float cumulative;
+};
+
+// Komi, handicap, passes, ko and the move record above the hashed board.
+// Playouts copy this level.
+class Position : public HashedBoard {
+public:
+    void init(int size, float komi);
+    void clear();
+    void play_move(int colour, int vertex);
+    void play_pass();
+    int play_unhashed(int vertex);
+    std::vector<int> legal_moves(int colour) const;
+    std::string move_to_text(int vertex) const;
+    void display() const;
+
+    // Playout policy, dead stones and final score (implemented in playout/).
+    int play_playout_move(int colour);
+    std::vector<bool> dead_stones() const;
+    float final_score() const;
+
+    float komi;
+    int32_t handicap;
+    int32_t passes;
+    int32_t ko_vertex;
+    int32_t move_number;
+    int32_t last_move;
+    int32_t prev_move;
+    FixedList<int32_t, 256> playout_candidates;
+    FixedList<PlayoutWeight, 256> playout_weights;
+};
+
+// A Position with the ko hashes of every position since init or clear, for
+// the positional superko test.
+class GamePosition : public Position {
+public:
+    void init(int size, float komi);
+    void clear();
+    void play_move(int colour, int vertex);
+    void play_pass();
+    bool is_superko() const;
+
+    std::vector<uint64_t> ko_hash_history;
+
+protected:
+    void restart_ko_history();
+};

@@ -1,0 +1,161 @@
+#include <sstream>
+#include <string>
+
+#include "board/game.h"
+#include "frontend/gtp.h"
+#include "frontend/gtp_args.h"
+#include "frontend/gtp_handlers.h"
+
+void gtp_boardsize(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word;
+    long long size;
+    in >> word >> size;
+    if (!in) {
+        gtp_reply_failure(id, "syntax not understood");
+    } else if (size < 2 || size > 25) {
+        gtp_reply_failure(id, "unacceptable size");
+    } else {
+        game.init(static_cast<int>(size));
+        gtp_reply_success(id);
+    }
+}
+
+void gtp_clear_board(const std::string&, int id, Game& game) {
+    game.clear_board();
+    gtp_reply_success(id);
+}
+
+void gtp_komi(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word;
+    float komi;
+    in >> word >> komi;
+    if (!in) {
+        gtp_reply_failure(id, "syntax not understood");
+        return;
+    }
+    game.set_komi(komi);
+    gtp_reply_success(id);
+}
+
+void gtp_play(const std::string& command, int id, Game& game) {
+    if (command.find("pass") != std::string::npos || command.find("resign") != std::string::npos) {
+        game.play(game.to_move, pass_move);
+        gtp_reply_success(id);
+        return;
+    }
+    std::istringstream in(command);
+    std::string word, colour, vertex;
+    in >> word >> colour >> vertex;
+    if (!in) {
+        gtp_reply_failure(id, "syntax not understood");
+    } else if (game.play_text_move(colour, vertex)) {
+        gtp_reply_success(id);
+    } else {
+        gtp_reply_failure(id, "illegal move");
+    }
+}
+
+void gtp_undo(const std::string&, int id, Game& game) {
+    if (game.undo()) {
+        gtp_reply_success(id);
+    } else {
+        gtp_reply_failure(id, "cannot undo");
+    }
+}
+
+void gtp_showboard(const std::string&, int id, Game& game) {
+    gtp_reply_success(id);
+    game.display();
+    game.clock.display();
+}
+
+void gtp_time_settings(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word;
+    int main_time, byo_time, byo_stones;
+    in >> word;
+    if (!read_gtp_seconds(in, main_time) || !read_gtp_seconds(in, byo_time) ||
+        !read_gtp_int(in, byo_stones)) {
+        gtp_reply_failure(id, "syntax not understood");
+        return;
+    }
+    game.set_time_control(main_time, byo_time, byo_stones, 0);
+    gtp_reply_success(id);
+}
+
+namespace {
+
+// Reads the numbers of a kgs-time_settings type; false when the type is
+// unknown or a number is missing.
+bool read_kgs_time_type(std::istream& in, const std::string& type, int& main_time, int& byo_time,
+                        int& byo_stones, int& byo_periods) {
+    main_time = byo_time = byo_stones = byo_periods = 0;
+    if (type.find("none") != std::string::npos) {
+        main_time = 180000;
+        return true;
+    }
+    if (type.find("absolute") != std::string::npos) {
+        return read_gtp_seconds(in, main_time);
+    }
+    if (type.find("canadian") != std::string::npos) {
+        return read_gtp_seconds(in, main_time) && read_gtp_seconds(in, byo_time) &&
+               read_gtp_int(in, byo_stones);
+    }
+    if (type.find("byoyomi") != std::string::npos) {
+        return read_gtp_seconds(in, main_time) && read_gtp_seconds(in, byo_time) &&
+               read_gtp_int(in, byo_periods);
+    }
+    return false;
+}
+
+}  // namespace
+
+void gtp_kgs_time_settings(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word, type;
+    in >> word >> type;
+    int main_time, byo_time, byo_stones, byo_periods;
+    if (!in || !read_kgs_time_type(in, type, main_time, byo_time, byo_stones, byo_periods)) {
+        gtp_reply_failure(id, "syntax not understood");
+        return;
+    }
+    game.set_time_control(main_time, byo_time, byo_stones, byo_periods);
+    gtp_reply_success(id);
+}
+
+void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word;
+    int stones;
+    in >> word;
+    if (!read_gtp_int(in, stones) || !game.set_fixed_handicap(stones)) {
+        gtp_reply_failure(id, "Not a valid number of handicap stones");
+        return;
+    }
+    gtp_reply_success(id, "%s", game.stones_text().c_str());
+}
+
+void gtp_set_free_handicap(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word, vertex;
+    in >> word;
+    bool refused = false;
+    while (in >> vertex) {
+        if (game.play_text_move("black", vertex)) {
+            game.set_handicap(game.handicap + 1);
+        } else {
+            refused = true;
+        }
+    }
+    if (refused) {
+        gtp_reply_failure(id, "illegal move");
+    } else {
+        gtp_reply_success(id, "%s", game.stones_text().c_str());
+    }
+}
+
+void gtp_kgs_chat(const std::string&, int id, Game&) {
+    gtp_reply_failure(id, "I'm a go bot, not a chat bot.");
+}

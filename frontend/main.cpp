@@ -1,0 +1,56 @@
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "board/game.h"
+#include "board/platform.h"
+#include "board/rng.h"
+#include "board/zobrist.h"
+#include "frontend/config.h"
+#include "frontend/gtp.h"
+#include "frontend/options.h"
+
+namespace {
+
+// Replies and prompts reach the controller as soon as they are written.
+void unbuffer_streams() {
+    std::cout.setf(std::ios::unitbuf);
+    std::cerr.setf(std::ios::unitbuf);
+    std::cin.setf(std::ios::unitbuf);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void show_console_state(const Game& game) {
+    game.display();
+    game.clock.display();
+    std::fputs("Vexlo: ", stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A controller that closes our output makes writes fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    init_config_defaults();
+    bool gtp_mode = false;
+    if (!apply_command_line(argc, argv, gtp_mode)) return 1;
+
+    unbuffer_streams();
+    {
+        Rng rng(zobrist_seed);
+        init_zobrist_keys(rng);
+    }
+
+    Game* game = new Game();
+    game->init(19);
+
+    std::string line;
+    for (;;) {
+        if (!gtp_mode) show_console_state(*game);
+        if (!read_input_line(line)) return 0;
+        dispatch_gtp_line(line, *game);
+    }
+}

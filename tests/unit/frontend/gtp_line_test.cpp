@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/gtp.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct CleanCase {
+    std::string raw;
+    std::string cleaned;
+};
+
+TEST(CleanGtpLine, Cases) {
+    const CleanCase cases[] = {
+        {"", ""},
+        {"\r", ""},
+        {"name\r", "name"},
+        {"   ", " "},
+        {" \t \t ", " "},
+        {"\tplay\t\tb  d4 ", " play b d4 "},
+        {"NAME", "name"},
+        {"Play B D4", "play b d4"},
+        {"a\x01\x08\x0b\x0c\x1f\x7f" "b", "ab"},
+        {"a\x1b[Ab", "a[ab"},
+        {"a\0b"s, "a\0b"s},
+        {"\xc3\x89t\xff", "\xc3\x89t\xff"},
+        {"a \r b", "a b"},
+        {"loadsgf Games/Pro.SGF 12", "loadsgf Games/Pro.SGF 12"},
+        {"LOADSGF Games/Pro.SGF", "loadsgf games/pro.sgf"},
+        {"printsgf Out.SGF", "printsgf out.sgf"},
+        {"1 Loadsgf X.sgf # loadsgf", "1 Loadsgf X.sgf # loadsgf"},
+    };
+    for (const CleanCase& c : cases) {
+        EXPECT_EQ(clean_gtp_line(c.raw), c.cleaned) << "raw line: " << c.raw;
+    }
+}
+
+struct IdCase {
+    std::string cleaned;
+    int id;
+    std::string command;
+};
+
+TEST(SplitGtpId, Cases) {
+    const IdCase cases[] = {
+        {"name", -1, "name"},
+        {" 7 name", -1, " 7 name"},
+        {"7 name", 7, "name"},
+        {"7name", 7, "ame"},
+        {"7", 7, ""},
+        {"7 ", 7, ""},
+        {"0 quit", 0, "quit"},
+        {"2147483647 name", 2147483647, "name"},
+        {"2147483648 name", -1, ""},
+        {"18446744073709551623 name", -1, ""},
+        {"99999999999999999999999999 name", -1, ""},
+        {"12 play b d4 ", 12, "play b d4 "},
+    };
+    for (const IdCase& c : cases) {
+        int id = 99;
+        std::string command = "junk";
+        split_gtp_id(c.cleaned, id, command);
+        EXPECT_EQ(id, c.id) << "line: " << c.cleaned;
+        EXPECT_EQ(command, c.command) << "line: " << c.cleaned;
+    }
+}
+
+}  // namespace

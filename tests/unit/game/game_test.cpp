@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "board/zobrist.h"
+#include "helpers.h"
+
+namespace {
+
+std::vector<int> black_stones(const Game& game) {
+    std::vector<int> stones;
+    for (int v = 0; v < game.num_vertices; v++) {
+        if (game.squares[v] == black) stones.push_back(v);
+    }
+    return stones;
+}
+
+std::vector<int> vertices(int size, std::vector<std::string> texts) {
+    std::vector<int> result;
+    for (const std::string& text : texts) result.push_back(vertex_at(size, text));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+TEST(Game, NewGameDefaults) {
+    Game game;
+    game.init(19);
+    EXPECT_FLOAT_EQ(game.komi, 7.5f);
+    EXPECT_EQ(game.history.size(), 1u);
+    EXPECT_EQ(game.clock.main_time, 180000);
+    EXPECT_EQ(game.clock.byo_time, 0);
+    EXPECT_EQ(game.clock.byo_stones, 25);
+    EXPECT_EQ(game.clock.byo_periods, 0);
+    EXPECT_EQ(game.clock.moves_expected, 72);
+    EXPECT_EQ(game.clock.remaining[white], 180000);
+}
+
+TEST(Game, UndoForwardAndHistoryCut) {
+    Game game;
+    game.init(9);
+    EXPECT_FALSE(game.undo());
+    ASSERT_TRUE(game.play_text_move("b", "e5"));
+    ASSERT_TRUE(game.play_text_move("w", "c3"));
+    const uint64_t after_two = game.hash;
+    EXPECT_FALSE(game.forward());
+
+    ASSERT_TRUE(game.undo());
+    EXPECT_EQ(game.move_number, 1);
+    EXPECT_EQ(game.squares[vertex_at(9, "c3")], empty_point);
+    EXPECT_EQ(game.to_move, white);
+    EXPECT_EQ(game.ko_hash_history.size(), 2u);
+    ASSERT_TRUE(game.forward());
+    EXPECT_EQ(game.hash, after_two);
+    EXPECT_EQ(game.move_number, 2);
+
+    ASSERT_TRUE(game.undo());
+    ASSERT_TRUE(game.undo());
+    EXPECT_FALSE(game.undo());
+    EXPECT_EQ(game.history.size(), 3u);
+    ASSERT_TRUE(game.play_text_move("b", "d4"));
+    EXPECT_EQ(game.history.size(), 2u);
+    EXPECT_FALSE(game.forward());
+    EXPECT_EQ(game.squares[vertex_at(9, "e5")], empty_point);
+}
+
+TEST(Game, ClearBoardKeepsSizeKomiAndTimeSettings) {
+    Game game;
+    game.init(13);
+    game.set_komi(0.5f);
+    game.set_time_control(6000, 3000, 0, 5);
+    game.clock.remaining[black] = 10;
+    game.play_text_move("b", "d4");
+    game.clear_board();
+    EXPECT_EQ(game.size, 13);
+    EXPECT_FLOAT_EQ(game.komi, 0.5f);
+    EXPECT_EQ(game.move_number, 0);
+    EXPECT_EQ(game.history.size(), 1u);
+    EXPECT_EQ(game.clock.byo_periods, 5);
+    EXPECT_EQ(game.clock.remaining[black], 6000);
+    EXPECT_EQ(game.stone_count[black], 0);
+}
+
+TEST(Game, TextMoves) {
+    struct Case {
+        const char* colour;
+        const char* vertex;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"b", "d4", true},      {"black", "t19", true}, {"w", "a1", true},
+        {"white", "j9", true},  {"b", "d4x", true},     {"b", "i5", false},
+        {"b", "a0", false},     {"b", "pass", false},   {"b", "z1", false},
+        {"b", "u1", false},     {"b", "a20", false},    {"b", "D4", false},
+        {"b", "4d", false},     {"b", "d", false},      {"b", "", false},
+        {"bl", "d4", false},    {"B", "d4", false},     {"", "d4", false},
+        {"b", "d-1", false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(19);
+        EXPECT_EQ(game.play_text_move(c.colour, c.vertex), c.accepted)
+            << c.colour << " " << c.vertex;
+        EXPECT_EQ(game.move_number, c.accepted ? 1 : 0) << c.vertex;
+    }
+
+    Game game;
+    game.init(19);
+    ASSERT_TRUE(game.play_text_move("w", "t19"));
+    EXPECT_EQ(game.squares[19 * 21 + 19], white);
+    EXPECT_EQ(game.to_move, black);
+    EXPECT_FALSE(game.play_text_move("b", "t19"));  // occupied
+    EXPECT_EQ(game.move_number, 1);
+    ASSERT_TRUE(game.play_text_move("b", "d4x"));
+    EXPECT_EQ(game.squares[vertex_at(19, "d4")], black);
+}
+
+TEST(Game, ResignIsARecordedPass) {
+    Game game;
+    game.init(9);
+    game.play(black, resign_move);
+    EXPECT_EQ(game.last_move, resign_move);
+    EXPECT_EQ(game.passes, 1);
+    EXPECT_EQ(game.to_move, white);
+    EXPECT_EQ(game.history.back().last_move, resign_move);
+    EXPECT_EQ(game.hash, Game(game).compute_hash() ^ zobrist_pass_keys[0] ^ zobrist_pass_keys[1]);
+}
+
+TEST(Game, ValidFixedHandicap) {
+    struct Case {
+        int size;
+        int stones;
+        bool valid;
+    };
+    const Case cases[] = {
+        {19, 1, false}, {19, 2, true},  {19, 9, true},  {19, 10, false}, {18, 4, true},
+        {18, 5, false}, {9, 9, true},   {8, 5, false},  {7, 4, true},    {7, 5, false},
+        {6, 2, false},  {6, 4, false},  {2, 2, false},  {25, 9, true},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(c.size);
+        EXPECT_EQ(game.valid_fixed_handicap(c.stones), c.valid) << c.size << " " << c.stones;
+        EXPECT_EQ(game.set_fixed_handicap(c.stones), c.valid) << c.size << " " << c.stones;
+        if (!c.valid) {
+            EXPECT_EQ(game.stone_count[black], 0);
+        }
+    }
+}
+
+TEST(Game, FixedHandicapPlacements) {
+    struct Case {
+        int size;
+        int stones;
+        std::vector<std::string> points;
+    };
+    const Case cases[] = {
+        {19, 2, {"q16", "d4"}},
+        {19, 3, {"q16", "d4", "d16"}},
+        {19, 5, {"q16", "d4", "d16", "q4", "k10"}},
+        {19, 6, {"q16", "d4", "d16", "q4", "q10", "d10"}},
+        {19, 8, {"q16", "d4", "d16", "q4", "q10", "d10", "k16", "k4"}},
+        {19, 9, {"q16", "d4", "d16", "q4", "q10", "d10", "k16", "k4", "k10"}},
+        {9, 4, {"g7", "c3", "c7", "g3"}},
+        {9, 5, {"g7", "c3", "c7", "g3", "e5"}},
+        {13, 4, {"k10", "d4", "d10", "k4"}},
+        {7, 2, {"e5", "c3"}},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(c.size);
+        ASSERT_TRUE(game.set_fixed_handicap(c.stones));
+        EXPECT_EQ(black_stones(game), vertices(c.size, c.points)) << c.size << " " << c.stones;
+        EXPECT_EQ(game.to_move, white);
+        EXPECT_EQ(game.handicap, c.stones);
+        EXPECT_EQ(game.move_number, 0);
+        EXPECT_EQ(game.history.size(), 1u);
+        EXPECT_FALSE(game.undo());
+        EXPECT_EQ(game.hash, Game(game).compute_hash());
+    }
+}
+
+TEST(Game, FixedHandicapSkipsTakenPoints) {
+    Game game;
+    game.init(19);
+    ASSERT_TRUE(game.play_text_move("w", "d4"));
+    ASSERT_TRUE(game.set_fixed_handicap(4));
+    EXPECT_EQ(black_stones(game), vertices(19, {"q16", "d16", "q4"}));
+    EXPECT_EQ(game.squares[vertex_at(19, "d4")], white);
+    EXPECT_EQ(game.to_move, white);
+    EXPECT_EQ(game.hash, Game(game).compute_hash());
+}
+
+TEST(Game, HandicapCountSurvivesUndoAndRedo) {
+    Game game;
+    game.init(19);
+    ASSERT_TRUE(game.set_fixed_handicap(3));
+    ASSERT_TRUE(game.play_text_move("w", "c3"));
+    ASSERT_TRUE(game.undo());
+    EXPECT_EQ(game.handicap, 3);
+
+    // Free placement: stones, history restart, then the count.
+    Game free_game;
+    free_game.init(19);
+    free_game.play(black, vertex_at(19, "d4"));
+    free_game.play(black, vertex_at(19, "q16"));
+    free_game.restart_history();
+    free_game.set_handicap(2);
+    ASSERT_TRUE(free_game.play_text_move("w", "c3"));
+    EXPECT_EQ(free_game.handicap, 2);
+    ASSERT_TRUE(free_game.undo());
+    EXPECT_EQ(free_game.handicap, 2);
+    ASSERT_TRUE(free_game.forward());
+    EXPECT_EQ(free_game.handicap, 2);
+}
+
+TEST(Game, KomiSurvivesUndo) {
+    Game game;
+    game.init(9);
+    game.play_text_move("b", "e5");
+    game.play_text_move("w", "c3");
+    game.set_komi(0.5f);
+    ASSERT_TRUE(game.undo());
+    EXPECT_FLOAT_EQ(game.komi, 0.5f);
+    ASSERT_TRUE(game.forward());
+    EXPECT_FLOAT_EQ(game.komi, 0.5f);
+}
+
+TEST(Game, GridHandicap) {
+    Game small;
+    small.init(13);
+    EXPECT_EQ(small.place_grid_handicap(5), 0);
+
+    Game game;
+    game.init(19);
+    EXPECT_EQ(game.place_grid_handicap(3), 3);
+    EXPECT_EQ(black_stones(game), vertices(19, {"d4", "d7", "d10"}));
+
+    Game full;
+    full.init(19);
+    EXPECT_EQ(full.place_grid_handicap(30), 25);
+    EXPECT_EQ(full.stone_count[black], 25);
+    EXPECT_EQ(full.squares[vertex_at(19, "q16")], black);
+
+    // A stone inside a block keeps that block empty of handicap stones.
+    Game blocked;
+    blocked.init(19);
+    blocked.play_text_move("w", "e5");
+    EXPECT_EQ(blocked.place_grid_handicap(2), 2);
+    EXPECT_EQ(black_stones(blocked), vertices(19, {"d7", "d10"}));
+
+    Game large;
+    large.init(25);
+    EXPECT_EQ(large.place_grid_handicap(30), 25);
+    EXPECT_EQ(large.squares[vertex_at(25, "u20")], black);
+}
+
+}  // namespace

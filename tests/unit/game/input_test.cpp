@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/platform.h"
+
+// Every case runs in a child process with its own standard input; a failed
+// step ends the child with 10 plus the step number.
+namespace {
+
+int pipe_onto_stdin() {
+    int fds[2];
+    if (pipe(fds) != 0) _exit(3);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    return fds[1];
+}
+
+void send(int fd, const std::string& text) {
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(4);
+}
+
+void check(bool ok, int step) {
+    if (!ok) _exit(10 + step);
+}
+
+bool line_is(const char* expected) {
+    std::string line;
+    return read_input_line(line) && line == expected;
+}
+
+void pipe_conversation() {
+    const int writer = pipe_onto_stdin();
+    check(!input_pending(), 1);
+    send(writer, "play b d4\ngenmove w\n");
+    check(input_pending(), 2);
+    check(line_is("play b d4"), 3);
+    check(input_pending(), 4);  // the second line is already in the reader's buffer
+    check(line_is("genmove w"), 5);
+    check(!input_pending(), 6);
+    send(writer, "last\r");
+    close(writer);
+    check(input_pending(), 7);
+    check(line_is("last\r"), 8);
+    std::string line;
+    check(!read_input_line(line), 9);
+    _exit(0);
+}
+
+void long_line() {
+    const int writer = pipe_onto_stdin();
+    const std::string text(10000, 'x');
+    send(writer, text + "\n\nnext\n");
+    close(writer);
+    std::string line;
+    check(read_input_line(line) && line == text, 1);
+    check(read_input_line(line) && line.empty(), 2);
+    check(line_is("next"), 3);
+    check(!read_input_line(line), 4);
+    _exit(0);
+}
+
+void file_input() {
+    char name[] = "/tmp/input_test_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) _exit(3);
+    send(fd, "a\nb");
+    lseek(fd, 0, SEEK_SET);
+    dup2(fd, 0);
+    close(fd);
+    unlink(name);
+    check(input_pending(), 1);
+    check(line_is("a"), 2);
+    check(input_pending(), 3);
+    check(line_is("b"), 4);
+    std::string line;
+    check(!read_input_line(line), 5);
+    _exit(0);
+}
+
+void closed_writer() {
+    close(pipe_onto_stdin());
+    input_pending();
+    _exit(0);
+}
+
+void closed_after_last_line() {
+    const int writer = pipe_onto_stdin();
+    send(writer, "quit\n");
+    close(writer);
+    check(line_is("quit"), 1);
+    input_pending();
+    _exit(0);
+}
+
+class InputPoll : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(InputPoll, PipeConversation) {
+    EXPECT_EXIT(pipe_conversation(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(InputPoll, LongAndEmptyLines) { EXPECT_EXIT(long_line(), testing::ExitedWithCode(0), ""); }
+
+TEST_F(InputPoll, RegularFile) { EXPECT_EXIT(file_input(), testing::ExitedWithCode(0), ""); }
+
+TEST_F(InputPoll, ClosedWriterEndsTheProgram) {
+    EXPECT_EXIT(closed_writer(), testing::ExitedWithCode(1), "^Nothing at other end - exiting\n$");
+    EXPECT_EXIT(closed_after_last_line(), testing::ExitedWithCode(1),
+                "^Nothing at other end - exiting\n$");
+}
+
+}  // namespace
