@@ -1,5 +1,7 @@
 #include "board/clock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/diag.h"
@@ -42,23 +44,25 @@ void Clock::reset() {
 }
 
 int Clock::move_budget(int colour) const {
-    const int32_t lag = opt_lagbuffer;
-    const int32_t rest = remaining[colour];
-    const int32_t moves = moves_expected < 1 ? 1 : moves_expected;
-    int32_t budget;
+    // 64-bit arithmetic: extreme GTP times and period counts must not wrap.
+    const int64_t lag = opt_lagbuffer;
+    const int64_t rest = remaining[colour];
+    const int64_t moves = moves_expected < 1 ? 1 : moves_expected;
+    const int64_t byo = byo_time;
+    int64_t budget;
     if (byo_time == 0) {
         budget = (rest - lag) / moves;
     } else if (byo_stones == 0 && byo_periods == 0) {
         return no_limit_budget;
     } else if (in_byo[colour]) {
-        budget = byo_stones != 0 ? (rest - lag) / byo_stones : byo_time - lag;
+        budget = byo_stones != 0 ? (rest - lag) / byo_stones : byo - lag;
     } else if (byo_stones != 0) {
-        int32_t per_stone = byo_time / byo_stones;
+        int64_t per_stone = byo / byo_stones;
         budget = (rest - lag + per_stone) / moves - lag + per_stone;
     } else {
-        budget = byo_time + ((periods_left[colour] - 1) * byo_time + rest - lag) / moves - lag;
+        budget = byo + ((int64_t{periods_left[colour]} - 1) * byo + rest - lag) / moves - lag;
     }
-    return budget < 0 ? 0 : budget;
+    return static_cast<int>(std::clamp<int64_t>(budget, 0, INT32_MAX));
 }
 
 void Clock::stop(int colour) {
