@@ -68,6 +68,8 @@ TEST(Clock, MoveBudgets) {
         {"periods main time", 60000, 3000, 0, 5, false, 60000, 3000 + (4 * 3000 + 60000 - 100) / 72 - 100},
         {"canadian, time used up", 0, 30000, 25, 0, true, 0, 0},
         {"periods, lag above period", 0, 50, 0, 3, true, 0, 0},
+        {"absolute, remaining near the int range", 0, 0, 0, 0, false, INT_MIN + 50, 0},
+        {"periods, huge period count", INT_MAX, INT_MAX, 0, INT_MAX, false, INT_MAX, INT_MAX},
     };
     for (const Case& c : cases) {
         Clock clock(19, c.main_time, c.byo_time, c.stones, c.periods);
