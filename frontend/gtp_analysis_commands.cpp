@@ -1,9 +1,14 @@
 #include <cmath>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "board/game.h"
 #include "frontend/gtp.h"
+#include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
+#include "sgf/sgf_commands.h"
+#include "sgf/sgf_writer.h"
 
 void gtp_reply_score(int id, float score) {
     double s = score;
@@ -32,10 +37,32 @@ void gtp_influence(const std::string&, int id, Game&) {
     gtp_reply_failure(id, "unknown command");
 }
 
-void gtp_loadsgf(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_loadsgf(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word, file_name;
+    in >> word >> file_name;
+    int moves;
+    if (!read_gtp_int(in, moves)) moves = loadsgf_default_moves;
+    try {
+        load_sgf_game(game, file_name, moves);
+        gtp_reply_success(id);
+    } catch (const std::runtime_error& error) {
+        gtp_reply_failure(id, "%s", error.what());
+    }
 }
 
-void gtp_printsgf(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_printsgf(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word, file_name;
+    in >> word >> file_name;
+    if (file_name.empty()) {
+        gtp_reply_success(id, "%s\n", game_to_sgf(game).c_str());
+        return;
+    }
+    try {
+        save_sgf_game(game, file_name);
+        gtp_reply_success(id);
+    } catch (const std::runtime_error& error) {
+        gtp_reply_failure(id, "%s", error.what());
+    }
 }

@@ -1,0 +1,88 @@
+// Network evaluation rates on the OpenCL device: netbench's evaluation
+// (planes, one pass under a random symmetry, softmax) on one thread, a root
+// expansion (8 passes), and bare passes on 1 to N threads each with its own
+// queue, the searched case.
+//
+// usage: netbench [seconds per measurement] [rowtiles] [max threads]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "board/position.h"
+#include "board/rng.h"
+#include "board/zobrist.h"
+#include "frontend/config.h"
+#include "network/neural_net.h"
+#include "network/opencl_engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double passes_per_second(int threads, double seconds) {
+    std::atomic<long> passes{0};
+    std::atomic<bool> stop{false};
+    auto body = [&]() {
+        OpenCLEngine* engine = OpenCLEngine::get();
+        engine->init_thread();
+        std::vector<float> input(net_vector_floats, 0.0f);
+        std::vector<float> output(net_vector_floats, 0.0f);
+        for (size_t i = 0; i < 24 * net_points; i += 3) input[i] = 1.0f;
+        while (!stop.load()) {
+            engine->forward(input, output);
+            passes++;
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; t++) workers.emplace_back(body);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    long start = passes.load();
+    Clock::time_point t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    long done = passes.load() - start;
+    double elapsed = seconds_since(t0);
+    stop = true;
+    for (std::thread& w : workers) w.join();
+    return done / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    init_config_defaults();
+    if (argc > 2) opt_rowtiles = std::atoi(argv[2]);
+    int max_threads = argc > 3 ? std::atoi(argv[3]) : opt_threads;
+    Rng rng(zobrist_seed);
+    init_zobrist_keys(rng);
+    NeuralNet* net = NeuralNet::get();
+
+    Position pos;
+    pos.init(19, 7.5f);
+    net->get_scored_moves(pos, 2);  // builds the kernels for this local size and tile
+
+    int evaluations = 0;
+    Clock::time_point t0 = Clock::now();
+    while (seconds_since(t0) < seconds) {
+        net->get_scored_moves(pos, 1);
+        evaluations++;
+    }
+    std::printf("rowtiles %d\n", opt_rowtiles);
+    std::printf("netbench evaluations: %.1f p/s\n", evaluations / seconds_since(t0));
+
+    t0 = Clock::now();
+    const int roots = 5;
+    for (int i = 0; i < roots; i++) net->get_scored_moves(pos, 2);
+    std::printf("root expansion (8 passes): %.1f ms\n", seconds_since(t0) / roots * 1000.0);
+
+    for (int threads = 1; threads <= max_threads; threads *= 2) {
+        std::printf("passes on %d threads: %.1f passes/s\n", threads, passes_per_second(threads, seconds));
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,233 @@
+// Convolution and merge kernels of the network.
+//
+// Activations are channel-major 19x19 planes (c * 361 + y * 19 + x). A
+// convolution work-group adds up the 8 input channels of its group g for its
+// outputs and writes the partial sums to merge[(g * 361 + b) * outputs + o];
+// the merge kernel adds the groups and the bias and applies ELU.
+//
+// The group stages the input rows it needs, zero-padded, in local memory
+// (rows of 8 channels x strip columns). Each item then computes one output
+// over the columns lx, lx + 8 and lx + 11 from all 8 channels (columns 11
+// to 15 twice, with equal results), so the items need no reduction between
+// them and the work-item loop over lx vectorises. Every loop of a compute
+// phase is fully unrolled so that the work-item loop stays the innermost.
+
+#define BOARD 19
+#define POINTS 361
+#define GROUP 8
+
+// 3x3: strip of 21 columns (board column k at k + 1); 5x5: 23 columns.
+#define STRIP3 21
+#define ROW3 (GROUP * STRIP3)
+#define STRIP5 23
+#define ROW5 (GROUP * STRIP5)
+
+// Staged rows that fit the channel buffer (2016 bytes for 3x3, 3040 for
+// 5x5); further rows go to the row buffer.
+#define CHAN_ROWS3 3
+#define CHAN_ROWS5 4
+
+// Staged row s.
+#define STAGED3(s) ((s) < CHAN_ROWS3 ? chan + (s) * ROW3 : rowbuf + ((s) - CHAN_ROWS3) * ROW3)
+#define STAGED5(s) ((s) < CHAN_ROWS5 ? chan + (s) * ROW5 : rowbuf + ((s) - CHAN_ROWS5) * ROW5)
+
+// Fills rows first_row .. first_row + rows - 1 of channels 8g .. 8g + 7 into
+// the staging rows, zeros off the board. Item (lx, ly) fills strip
+// columns lx, lx + 8 and lx + 16 of the strips ly, ly + group height, ...
+// (strip = one channel of one row); max_passes covers the smallest group.
+inline void stage_rows(const __global float* restrict in, __local float* chan,
+                       __local float* rowbuf, size_t g, int first_row, int rows,
+                       int strip, int chan_rows, int max_passes) {
+    const size_t lx = get_local_id(0);
+    const size_t ly = get_local_id(1);
+    const size_t height = get_local_size(1);
+    const int pad = (strip - BOARD) / 2;
+    const int row_floats = GROUP * strip;
+    _Pragma("unroll") for (int p = 0; p < max_passes; p++) {
+        const size_t index = ly + p * height;
+        if (index < (size_t)(rows * GROUP)) {
+            const int s = index / GROUP;
+            const int c = index % GROUP;
+            const int row = first_row + s;
+            const bool row_on = row >= 0 && row < BOARD;
+            __local float* dst = (s < chan_rows ? chan + s * row_floats : rowbuf + (s - chan_rows) * row_floats) + c * strip;
+            const __global float* src = in + (g * GROUP + c) * POINTS + row * BOARD - pad;
+            _Pragma("unroll") for (int j = 0; j < 3; j++) {
+                const size_t col = lx + 8 * j;
+                if (col < (size_t)strip) {
+                    dst[col] = row_on && col >= (size_t)pad && col < (size_t)(pad + BOARD) ? src[col] : 0.0f;
+                }
+            }
+        }
+    }
+}
+
+// The item's output, its weights and its three columns. z is a zero read
+// from staged padding (strip column pad_col of the first strip) after the
+// barrier: every address of the phase depends on it, so the compiler can
+// neither compute them before the barrier nor hoist them out of a branch,
+// where they would become per-item values and the loads gathers.
+#define COMPUTE_SETUP(taps, pad_col)                                             \
+    const size_t z = (size_t)chan[pad_col];                                      \
+    const size_t lx = get_local_id(0) + z;                                       \
+    const size_t o = (get_local_id(1) | z) + get_group_id(1) * get_local_size(1); \
+    const size_t outputs = get_global_size(1);                                   \
+    const __global float* w = weights + (o * get_global_size(0) + g * GROUP) * (taps); \
+    const size_t col0 = lx;                                                      \
+    const size_t col1 = lx + 8;                                                  \
+    const size_t col2 = lx + 11;
+
+#define STORE_ROW(row, acc0, acc1, acc2)                                         \
+    {                                                                            \
+        __global float* m = merge + ((size_t)(g * BOARD + (row)) * BOARD) * outputs + o; \
+        m[col0 * outputs] = acc0;                                                \
+        m[col1 * outputs] = acc1;                                                \
+        m[col2 * outputs] = acc2;                                                \
+    }
+
+// One output row from staged rows s0 .. s0 + 2.
+#define TAPS3(acc0, acc1, acc2, s0)                                              \
+    _Pragma("unroll") for (int c = 0; c < GROUP; c++) {                          \
+        _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {                       \
+            const __local float* src = STAGED3((s0) + fh) + c * STRIP3;          \
+            _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {                   \
+                const float wt = w[c * 9 + fh * 3 + fw];                         \
+                acc0 = fma(wt, src[col0 + fw], acc0);                            \
+                acc1 = fma(wt, src[col1 + fw], acc1);                            \
+                acc2 = fma(wt, src[col2 + fw], acc2);                            \
+            }                                                                    \
+        }                                                                        \
+    }
+
+// A tile the staging rows cannot hold, straight from global memory.
+inline void convolve3_direct(const __global float* restrict in, __global float* restrict merge,
+                             const __global float* restrict weights, size_t g, int r0, int rows) {
+    const size_t lx = get_local_id(0);
+    const size_t o = get_global_id(1);
+    const size_t outputs = get_global_size(1);
+    const __global float* w = weights + (o * get_global_size(0) + g * GROUP) * 9;
+    for (int row = r0; row < r0 + rows && row < BOARD; row++) {
+        for (int col = lx; col < BOARD; col += GROUP) {
+            float acc = 0.0f;
+            for (int c = 0; c < GROUP; c++) {
+                for (int fh = 0; fh < 3; fh++) {
+                    const int y = row + fh - 1;
+                    if (y < 0 || y >= BOARD) continue;
+                    for (int fw = 0; fw < 3; fw++) {
+                        const int x = col + fw - 1;
+                        if (x < 0 || x >= BOARD) continue;
+                        acc = fma(w[c * 9 + fh * 3 + fw], in[(g * GROUP + c) * POINTS + y * BOARD + x], acc);
+                    }
+                }
+            }
+            merge[((g * BOARD + row) * BOARD + col) * outputs + o] = acc;
+        }
+    }
+}
+
+// Any row tile, straight from global memory.
+__kernel __attribute__((work_group_size_hint(8, 32, 1)))
+void convolve3(const __global float* restrict in, __global float* restrict merge,
+               const __global float* restrict weights, __local float* chan,
+               __local float* rowbuf, const int rowtile) {
+    convolve3_direct(in, merge, weights, get_group_id(0), get_group_id(2) * rowtile, rowtile);
+}
+
+// The same for a tile of one row: its 3 input rows are staged.
+__kernel __attribute__((work_group_size_hint(8, 32, 1)))
+void convolve3_row(const __global float* restrict in, __global float* restrict merge,
+                   const __global float* restrict weights, __local float* chan,
+                   __local float* rowbuf, const int rowtile) {
+    const size_t g = get_group_id(0);
+    const int r0 = get_group_id(2);
+    stage_rows(in, chan, rowbuf, g, r0 - 1, 3, STRIP3, CHAN_ROWS3, 8);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    COMPUTE_SETUP(9, 0)
+    float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    TAPS3(a0, a1, a2, 0)
+    STORE_ROW(r0, a0, a1, a2)
+}
+
+// The same for a tile of 2 to 4 rows and a group of at least 9 outputs: the
+// 6 input rows are staged, the last 3 in the row buffer.
+__kernel __attribute__((work_group_size_hint(8, 32, 1)))
+void convolve3_tile(const __global float* restrict in, __global float* restrict merge,
+                    const __global float* restrict weights, __local float* chan,
+                    __local float* rowbuf, const int rowtile) {
+    const size_t g = get_group_id(0);
+    // A tile wholly past the board (rowtiles 6: rows 20 to 23) redoes row
+    // 18, storing the values its own tile stores there.
+    const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
+    stage_rows(in, chan, rowbuf, g, r0 - 1, 6, STRIP3, CHAN_ROWS3, 6);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    COMPUTE_SETUP(9, 0)
+    // Each staged value is loaded once and fed to the up to three output
+    // rows it belongs to.
+    float acc[4][3];
+    _Pragma("unroll") for (int r = 0; r < 4; r++) {
+        _Pragma("unroll") for (int j = 0; j < 3; j++) acc[r][j] = 0.0f;
+    }
+    _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
+        _Pragma("unroll") for (int srow = 0; srow < 6; srow++) {
+            const __local float* src = STAGED3(srow) + c * STRIP3;
+            _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {
+                const float v0 = src[col0 + fw];
+                const float v1 = src[col1 + fw];
+                const float v2 = src[col2 + fw];
+                _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {
+                    const int r = srow - fh;
+                    if (r >= 0 && r < 4) {
+                        const float wt = w[c * 9 + fh * 3 + fw];
+                        acc[r][0] = fma(wt, v0, acc[r][0]);
+                        acc[r][1] = fma(wt, v1, acc[r][1]);
+                        acc[r][2] = fma(wt, v2, acc[r][2]);
+                    }
+                }
+            }
+        }
+    }
+    // Rows past the tile or the board store row r0 again, without a branch
+    // around the stores.
+    STORE_ROW(r0, acc[0][0], acc[0][1], acc[0][2])
+    _Pragma("unroll") for (int r = 1; r < 4; r++) {
+        const bool on = rowtile > r && r0 + r < BOARD;
+        STORE_ROW(on ? r0 + r : r0, on ? acc[r][0] : acc[0][0], on ? acc[r][1] : acc[0][1],
+                  on ? acc[r][2] : acc[0][2])
+    }
+}
+
+__kernel __attribute__((reqd_work_group_size(8, 32, 1)))
+void convolve5(const __global float* restrict in, __global float* restrict merge,
+               const __global float* restrict weights, __local float* chan,
+               __local float* rowbuf) {
+    const size_t g = get_group_id(0);
+    const int row = get_group_id(2);
+    stage_rows(in, chan, rowbuf, g, row - 2, 5, STRIP5, CHAN_ROWS5, 2);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    COMPUTE_SETUP(25, 0)
+    float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
+        _Pragma("unroll") for (int fh = 0; fh < 5; fh++) {
+            const __local float* src = STAGED5(fh) + c * STRIP5;
+            _Pragma("unroll") for (int fw = 0; fw < 5; fw++) {
+                const float wt = w[c * 25 + fh * 5 + fw];
+                a0 = fma(wt, src[col0 + fw], a0);
+                a1 = fma(wt, src[col1 + fw], a1);
+                a2 = fma(wt, src[col2 + fw], a2);
+            }
+        }
+    }
+    STORE_ROW(row, a0, a1, a2)
+}
+
+__kernel void merge(const __global float* restrict in, __global float* restrict out,
+                    __constant float* biases, const int groups) {
+    const int o = get_global_id(0);
+    const int b = get_global_id(1);
+    const int outputs = get_global_size(0);
+    float sum = biases[o];
+    _Pragma("unroll") for (int g = 0; g < 16; g++) {
+        if (g < groups) sum += in[((size_t)g * POINTS + b) * outputs + o];
+    }
+    out[o * POINTS + b] = sum > 0.0f ? sum : half_exp(sum) - 1.0f;
+}

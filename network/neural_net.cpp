@@ -1,0 +1,132 @@
+#include "network/neural_net.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "board/rng.h"
+#include "network/network_weights.h"
+#include "network/opencl_engine.h"
+
+LeafExpander NeuralNet::leaf_expander = nullptr;
+
+namespace {
+
+NeuralNet* net_instance = nullptr;
+
+}  // namespace
+
+NeuralNet* NeuralNet::get() {
+    if (net_instance == nullptr) {
+        net_instance = new NeuralNet();
+        net_instance->initialize();
+    }
+    return net_instance;
+}
+
+void NeuralNet::initialize() {
+    std::fprintf(stderr, "Initializing OpenCL\n");
+    OpenCLEngine* engine = OpenCLEngine::get();
+    std::fprintf(stderr, "Transferring weights to GPU...");
+    std::fflush(stderr);
+    engine->push_input_convolution();
+    for (int i = 1; i < network_layer_count - 1; i++) {
+        const float* w = network_weights + network_layer_offset(i);
+        engine->push_convolution(w, w + network_layer_shape(i).weight_count());
+    }
+    engine->push_output_convolution();
+    std::fprintf(stderr, "done\n");
+}
+
+void softmax(const std::vector<float>& values, std::vector<float>& output) {
+    const size_t n = output.size();
+    float m = values[0];
+    for (size_t i = 1; i < n; i++) m = std::max(m, values[i]);
+    float sum = 0.0f;
+    for (size_t i = 0; i < n; i++) {
+        output[i] = std::exp(values[i] - m);
+        sum += output[i];
+    }
+    const float scale = 1.0f / sum;
+    for (size_t i = 0; i < n; i++) output[i] = scale * output[i];
+}
+
+void average_over_symmetries(ScoredMoveList::iterator first, ScoredMoveList::iterator last) {
+    for (; first != last; ++first) first->score *= 0.125f;
+}
+
+ScoredMoveList scored_empty_points(const Position& pos, const std::vector<float>& probabilities, int symmetry) {
+    ScoredMoveList list;
+    list.reserve(net_points);
+    for (int index = 0; index < static_cast<int>(net_points); index++) {
+        const int v = pos.vertex_of(index % 19, index / 19);
+        if (pos.squares[v] == empty_point) list.push_back({read_under_symmetry(probabilities, symmetry, index), v});
+    }
+    return list;
+}
+
+ScoredMoveList NeuralNet::evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry) {
+    std::vector<float> input(net_vector_floats, 0.0f);
+    std::vector<float> output(net_vector_floats, 0.0f);
+    std::vector<float> probabilities(net_points);
+    write_planes(planes, symmetry, input);
+    OpenCLEngine* engine = OpenCLEngine::get();
+    engine->init_thread();
+    engine->forward(input, output);
+    softmax(output, probabilities);
+    return scored_empty_points(pos, probabilities, symmetry);
+}
+
+ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode) {
+    ScoredMoveList list;
+    if (pos.size != 19) return list;
+    InputPlanes planes;
+    const InputPlane* ladder = nullptr;
+    gather_input_planes(pos, planes, &ladder);
+    if (mode == 0) {
+        list = evaluate_symmetry(pos, planes, 0);
+    } else if (mode == 1) {
+        list = evaluate_symmetry(pos, planes, static_cast<int>(global_rng().next() >> 29));
+    } else if (mode == 2) {
+        list = evaluate_symmetry(pos, planes, 0);
+        for (int s = 1; s < 8; s++) {
+            ScoredMoveList more = evaluate_symmetry(pos, planes, s);
+            for (size_t i = 0; i < list.size(); i++) list[i].score += more[i].score;
+        }
+        average_over_symmetries(list.begin(), list.end());
+    } else {
+        return list;
+    }
+    for (ScoredMove& m : list) {
+        std::pair<int, int> xy = pos.vertex_to_xy(m.vertex);
+        if ((*ladder)[xy.second * 19 + xy.first]) m.score = 0.0f;
+    }
+    return list;
+}
+
+void NeuralNet::request_evaluation(std::atomic<int>* node_count, const Position& pos, TreeNode* node) {
+    if (pos.size != 19) return;
+    const uint32_t draw = global_rng().next();
+    auto* request = new EvalRequest();
+    InputPlanes planes;
+    gather_input_planes(pos, planes);
+    OpenCLEngine* engine = OpenCLEngine::get();
+    request->node_count = node_count;
+    request->position = pos;
+    request->node = node;
+    request->output.assign(net_vector_floats, 0.0f);
+    request->input.assign(net_vector_floats, 0.0f);
+    request->in_flight = &engine->thread_data.get()->in_flight;
+    request->symmetry = static_cast<int>(draw >> 29);
+    write_planes(planes, request->symmetry, request->input);
+    engine->forward_async(request->input, request->output, request);
+}
+
+void NeuralNet::complete_evaluation(EvalRequest* request) {
+    *request->in_flight -= 1;
+    std::vector<float> probabilities(net_points);
+    softmax(request->output, probabilities);
+    ScoredMoveList list = scored_empty_points(request->position, probabilities, request->symmetry);
+    if (leaf_expander != nullptr) leaf_expander(request->node, request->node_count, request->position, list);
+    delete request;
+    OpenCLEngine::get()->pending -= 1;
+}

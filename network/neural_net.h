@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "board/position.h"
+#include "network/eval_request.h"
+#include "network/input_planes.h"
+#include "search/scored_move.h"
+
+class TreeNode;
+
+// Hands the scored moves of an evaluated leaf to the tree; the search sets it
+// (TreeNode::expand_from_scored_moves with the request's node count and
+// position). Without one the list is dropped.
+using LeafExpander = void (*)(TreeNode* node, std::atomic<int>* node_count, const Position& position,
+                              const ScoredMoveList& moves);
+
+// The network front: move priors of 19x19 positions from the OpenCL engine.
+class NeuralNet {
+public:
+    // The instance; the first call starts OpenCL and uploads the weights.
+    static NeuralNet* get();
+
+    // The 24 input planes of a 19x19 position for its side to move; needs no
+    // device. When ladder is given it receives the address of plane 19.
+    static void gather_input_planes(const Position& pos, InputPlanes& planes, const InputPlane** ladder = nullptr);
+
+    ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry);
+    // Mode 0: identity symmetry; 1: one random symmetry; 2: mean of all 8.
+    ScoredMoveList get_scored_moves(const Position& pos, int mode);
+    void request_evaluation(std::atomic<int>* node_count, const Position& pos, TreeNode* node);
+    void complete_evaluation(EvalRequest* request);
+    bool self_test(const Position& pos);
+    void benchmark(const Position& pos);
+
+    static LeafExpander leaf_expander;
+
+private:
+    NeuralNet() = default;
+    void initialize();
+};
+
+// Fills output with the softmax of the first output.size() values.
+void softmax(const std::vector<float>& values, std::vector<float>& output);
+
+// Multiplies each score by 0.125.
+void average_over_symmetries(ScoredMoveList::iterator first, ScoredMoveList::iterator last);
+
+// The list of the empty points of pos in board order, each scored with its
+// probability read back under symmetry s.
+ScoredMoveList scored_empty_points(const Position& pos, const std::vector<float>& probabilities, int symmetry);
+
+// The rate line of the network benchmark for 1000 evaluations in cs
+// centiseconds.
+void print_benchmark_line(int cs);

@@ -1,0 +1,94 @@
+#include "network/opencl_engine.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "network/network_weights.h"
+
+namespace {
+
+struct ThreadDataHolder {
+    ThreadData* data = nullptr;
+    bool kept = false;
+    ~ThreadDataHolder() {
+        if (!kept) delete data;
+    }
+};
+
+thread_local ThreadDataHolder thread_holder;
+
+OpenCLEngine* engine_instance = nullptr;
+
+}  // namespace
+
+ThreadData* ThreadDataSlot::get() const { return thread_holder.data; }
+
+void ThreadDataSlot::reset(ThreadData* data, bool kept) {
+    if (!thread_holder.kept) delete thread_holder.data;
+    thread_holder.data = data;
+    thread_holder.kept = kept;
+}
+
+OpenCLEngine* OpenCLEngine::get() {
+    if (engine_instance == nullptr) {
+        engine_instance = new OpenCLEngine();
+        bool ok = false;
+        try {
+            ok = engine_instance->initialize();
+        } catch (const cl::Error& e) {
+            std::cerr << "OpenCL error: " << e.what() << ": " << e.err() << std::endl;
+        }
+        if (!ok) std::exit(1);
+    }
+    return engine_instance;
+}
+
+void OpenCLEngine::init_thread() {
+    if (thread_data.get() != nullptr) return;
+    auto* data = new ThreadData();
+    data->convolve3_kernel = cl::Kernel(program, "convolve3");
+    data->convolve5_kernel = cl::Kernel(program, "convolve5");
+    data->merge_kernel = cl::Kernel(program, "merge");
+    data->convolve3_row_kernel = cl::Kernel(program, "convolve3_row");
+    data->convolve3_tile_kernel = cl::Kernel(program, "convolve3_tile");
+    data->queue = cl::CommandQueue(cl::Context::getDefault(), cl::Device::getDefault(), 0);
+    // The thread that initialises the engine keeps its record for good.
+    thread_data.reset(data, !initialized);
+}
+
+void OpenCLEngine::wait_idle() {
+    while (pending.load() > 0) {
+    }
+}
+
+bool OpenCLEngine::can_queue() { return thread_data.get()->in_flight.load() < 2; }
+
+void OpenCLEngine::add_weights(size_t layer, size_t count, const float* weights) {
+    if (layer >= layers.size()) layers.push_back(ConvLayer());
+    cl::Buffer buffer(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, count * sizeof(float), const_cast<float*>(weights));
+    layers.back().buffers.push_back(buffer);
+}
+
+void OpenCLEngine::push_layer(int channels, int outputs, int filter_size, const float* weights, const float* biases) {
+    size_t index = layers.size();
+    add_weights(index, static_cast<size_t>(channels) * outputs * filter_size * filter_size, weights);
+    add_weights(index, static_cast<size_t>(outputs), biases);
+    layers[index].channels = channels;
+    layers[index].outputs = outputs;
+    layers[index].filter_size = filter_size;
+}
+
+void OpenCLEngine::push_input_convolution() {
+    const float* w = network_weights + network_layer_offset(0);
+    push_layer(24, 128, 5, w, w + network_layer_shape(0).weight_count());
+}
+
+void OpenCLEngine::push_convolution(const float* weights, const float* biases) {
+    push_layer(128, 128, 3, weights, biases);
+}
+
+void OpenCLEngine::push_output_convolution() {
+    const int last = network_layer_count - 1;
+    const float* w = network_weights + network_layer_offset(last);
+    push_layer(128, 3, 3, w, w + network_layer_shape(last).weight_count());
+}

@@ -1,0 +1,141 @@
+#include <boost/algorithm/string.hpp>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "network/kernel_source.h"
+#include "network/opencl_engine.h"
+
+VendorMatches vendor_contains(const std::string& vendor) {
+    return {boost::icontains(vendor, "advanced micro devices"), boost::icontains(vendor, "amd"),
+            boost::icontains(vendor, "nvidia"), boost::icontains(vendor, "intel")};
+}
+
+std::string device_type_name(cl_device_type type) {
+    if (type == CL_DEVICE_TYPE_CPU) return "CPU";
+    if (type == CL_DEVICE_TYPE_GPU) return "GPU";
+    return "R U SERIOUS?";
+}
+
+int device_score(const std::string& vendor, cl_device_type type, float platform_version) {
+    VendorMatches m = vendor_contains(vendor);
+    int points = 0;
+    if (m.advanced_micro_devices) points += 1000;
+    if (m.amd) points += 1000;
+    if (m.nvidia) points += 1000;
+    if (m.intel) points += 500;
+    if (type == CL_DEVICE_TYPE_GPU) points += 100;
+    return static_cast<int>(static_cast<float>(points) + platform_version * 10.0f);
+}
+
+float platform_version_number(const std::string& version) {
+    std::istringstream in(version);
+    std::string word;
+    float number = 0.0f;
+    if (!(in >> word >> number)) return 0.0f;
+    return number;
+}
+
+namespace {
+
+std::string trimmed(std::string text) {
+    boost::trim(text);
+    return text;
+}
+
+}  // namespace
+
+bool OpenCLEngine::build_program(const std::string& source) {
+    try {
+        program = cl::Program(source);
+    } catch (const cl::Error& e) {
+        std::cerr << "Error getting kernels: " << e.what() << ": " << e.err() << std::endl;
+        return false;
+    }
+    try {
+        program.build(kernel_build_options);
+    } catch (const cl::Error&) {
+        std::cerr << "Error building: " << std::endl
+                  << program.getBuildInfo<CL_PROGRAM_BUILD_LOG>(cl::Device::getDefault()) << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool OpenCLEngine::initialize() {
+    std::vector<cl::Platform> platforms;
+    try {
+        cl::Platform::get(&platforms);
+    } catch (const cl::Error& e) {
+        std::cerr << e.what() << std::endl;
+        return false;
+    }
+    std::cerr << "Detected " << platforms.size() << " OpenCL platforms" << std::endl;
+
+    int best_score = 0;
+    cl::Device best_device;
+    cl::Platform best_platform;
+    float best_version = 0.0f;
+    for (cl::Platform& platform : platforms) {
+        std::string version = platform.getInfo<CL_PLATFORM_VERSION>();
+        std::cerr << "Platform version: " << version << std::endl;
+        std::cerr << "Platform profile: " << platform.getInfo<CL_PLATFORM_PROFILE>() << std::endl;
+        std::cerr << "Platform name:    " << platform.getInfo<CL_PLATFORM_NAME>() << std::endl;
+        std::cerr << "Platform vendor:  " << platform.getInfo<CL_PLATFORM_VENDOR>() << std::endl;
+        float version_number = platform_version_number(version);
+
+        std::vector<cl::Device> devices;
+        try {
+            platform.getDevices(CL_DEVICE_TYPE_ALL, &devices);
+        } catch (const cl::Error& e) {
+            std::cerr << "Error getting device: " << e.what() << ": " << e.err() << std::endl;
+            devices.clear();
+        }
+        for (cl::Device& device : devices) {
+            std::string vendor = device.getInfo<CL_DEVICE_VENDOR>();
+            cl_device_type type = device.getInfo<CL_DEVICE_TYPE>();
+            int score = device_score(vendor, type, version_number);
+            std::cerr << "Device name:   " << trimmed(device.getInfo<CL_DEVICE_NAME>()) << std::endl;
+            std::cerr << "Device type:   " << device_type_name(type) << std::endl;
+            std::cerr << "Device vendor: " << vendor << std::endl;
+            std::cerr << "Device driver: " << device.getInfo<CL_DRIVER_VERSION>() << std::endl;
+            std::cerr << "Device speed:  " << device.getInfo<CL_DEVICE_MAX_CLOCK_FREQUENCY>() << " Mhz" << std::endl;
+            std::cerr << "Device cores:  " << device.getInfo<CL_DEVICE_MAX_COMPUTE_UNITS>() << " CU" << std::endl;
+            std::cerr << "Device score:  " << score << std::endl;
+            if (score > best_score) {
+                best_score = score;
+                best_device = device;
+                best_platform = platform;
+                best_version = version_number;
+            }
+        }
+    }
+    if (best_score <= 0) return false;
+
+    cl::Platform::setDefault(best_platform);
+    char version_text[32];
+    std::snprintf(version_text, sizeof(version_text), "%2.1f", best_version);
+    std::cerr << "Selected platform: " << best_platform.getInfo<CL_PLATFORM_NAME>() << std::endl;
+    std::cerr << "Selected device: " << trimmed(best_device.getInfo<CL_DEVICE_NAME>()) << std::endl;
+    std::cerr << "with OpenCL " << version_text << " capability" << std::endl;
+
+    cl::Context::setDefault(cl::Context(best_device));
+    cl::Device::setDefault(best_device);
+
+    if (!build_program(kernel_source)) return false;
+
+    init_thread();
+    wavefront_size = thread_data.get()->convolve3_kernel.getWorkGroupInfo<CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE>(
+        best_device);
+    std::cerr << "Wavefront/Warp size: " << wavefront_size << std::endl;
+
+    max_workgroup_size = best_device.getInfo<CL_DEVICE_MAX_WORK_GROUP_SIZE>();
+    max_workgroup_dims = best_device.getInfo<CL_DEVICE_MAX_WORK_ITEM_SIZES>();
+    std::cerr << "Max workgroup size: " << max_workgroup_size << std::endl;
+    std::cerr << "Max workgroup dimensions: ";
+    for (size_t d : max_workgroup_dims) std::cerr << d << " ";
+    std::cerr << std::endl;
+
+    initialized = true;
+    return true;
+}

@@ -1,0 +1,210 @@
+#include "playout/move_features.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "playout/ownership.h"
+
+namespace {
+
+// The 12 points within distance 2 of v, in code order.
+constexpr int point_x[12] = {0, -1, 0, 1, -2, -1, 1, 2, -1, 0, 1, 0};
+constexpr int point_y[12] = {-2, -1, -1, -1, 0, 0, 0, 0, 1, 1, 1, 2};
+
+struct Symmetries {
+    int perm[8][12];  // perm[s][i]: the point read into slot i under s
+    Symmetries() {
+        for (int s = 0; s < 8; s++) {
+            for (int i = 0; i < 12; i++) {
+                int x = point_x[i], y = point_y[i];
+                if (s & 1) x = -x;
+                if (s & 2) y = -y;
+                if (s & 4) std::swap(x, y);
+                for (int j = 0; j < 12; j++) {
+                    if (point_x[j] == x && point_y[j] == y) perm[s][i] = j;
+                }
+            }
+        }
+    }
+};
+
+const Symmetries& symmetries() {
+    static const Symmetries table;
+    return table;
+}
+
+// Lower bound as float, upper bound as double.
+bool in_bucket(float value, double lower, double upper) {
+    return value >= static_cast<float>(lower) && static_cast<double>(value) < upper;
+}
+
+int move_distance(const Board& board, int a, int b) {
+    auto pa = board.vertex_to_xy(a);
+    auto pb = board.vertex_to_xy(b);
+    int dx = std::abs(pa.first - pb.first);
+    int dy = std::abs(pa.second - pb.second);
+    return dx + dy + std::max(dx, dy);
+}
+
+// Distinct string ids of the stones next to v, as Board::adjacent_strings
+// lists them, without allocating.
+int neighbour_strings(const Board& board, int v, int ids[4]) {
+    int count = 0;
+    for (int d = 0; d < 4; d++) {
+        const int n = v + board.dirs[d];
+        if (board.squares[n] > white) continue;
+        const int id = board.string_id[n];
+        bool seen = false;
+        for (int k = 0; k < count; k++) seen |= ids[k] == id;
+        if (!seen) ids[count++] = id;
+    }
+    return count;
+}
+
+int common_strings(const Board& board, int a, int b) {
+    int first[4], second[4];
+    const int n1 = neighbour_strings(board, a, first);
+    const int n2 = neighbour_strings(board, b, second);
+    int common = 0;
+    for (int i = 0; i < n1; i++) {
+        for (int j = 0; j < n2; j++) common += first[i] == second[j];
+    }
+    return common;
+}
+
+constexpr double own_bounds[11] = {-0.01, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.01};
+constexpr double crit_bounds[8] = {-0.01, 0.03, 0.07, 0.11, 0.15, 0.2, 0.25, 0.51};
+
+}  // namespace
+
+int edge_distance(int size, int x, int y) {
+    return std::min(std::min(x, size - 1 - x), std::min(y, size - 1 - y));
+}
+
+int canonical_pattern_code(const Board& board, int vertex, bool swapped) {
+    const int w = board.size + 2;
+    int values[12];
+    for (int i = 0; i < 12; i++) {
+        const int dx = point_x[i], dy = point_y[i];
+        if (std::abs(dx) == 2 || std::abs(dy) == 2) {
+            const int between = vertex + dx / 2 + (dy / 2) * w;
+            if (board.squares[between] == off_board) {
+                values[i] = off_board;
+                continue;
+            }
+        }
+        values[i] = board.squares[vertex + dx + dy * w];
+    }
+    if (swapped) {
+        for (int& value : values) {
+            if (value < 2) value = 1 - value;
+        }
+    }
+    const Symmetries& sym = symmetries();
+    int best = 0xFFFFFF;
+    for (int s = 0; s < 8; s++) {
+        int code = 0;
+        for (int i = 0; i < 12; i++) code = (code << 2) | values[sym.perm[s][i]];
+        best = std::min(best, code);
+    }
+    return best;
+}
+
+int Board::saved_atari_size(int colour, int vertex) const {
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        if (squares[n] != colour || libs_at(n) > 1) continue;
+        const int liberty = atari_liberty(n);
+        if (liberty > 0 && !is_self_atari(colour, liberty)) return string_size[string_id[n]];
+    }
+    return 0;
+}
+
+void MoveFeatures::extract(const Position& pos, const std::vector<int32_t>& territory,
+                           const std::vector<int32_t>& moyo, int vertex) {
+    features.reset();
+    const bool pass = vertex < 0;
+    const int c = pos.to_move;
+    const OwnershipStats& stats = OwnershipStats::instance();
+
+    const float own = pass ? -1.0f : stats.owner_fraction(c, vertex);
+    const float crit = pass ? 0.0f : stats.criticality(vertex);
+    const int s = pass ? -1 : pos.saved_atari_size(c, vertex);
+    const int k = pass ? -1 : pos.empty_neighbours(vertex);
+    int m = pass ? -1 : pos.min_enemy_liberties(1 - c, vertex);
+    if (m == 100) m = 0;
+    const int cap = pass ? -1 : pos.capture_size(c, vertex);
+    int e = pass ? -1 : pos.min_enemy_liberties(c, vertex);
+    if (e == 100) e = 0;
+    const bool high = own >= 0.6f;
+    const bool mid = own > 0.4f && own < 0.6f;
+    const bool low = own <= 0.4f;
+    int d = -1;
+    if (!pass) {
+        auto xy = pos.vertex_to_xy(vertex);
+        d = edge_distance(pos.size, xy.first, xy.second);
+    }
+    const int d1 = (!pass && pos.last_move > 0) ? move_distance(pos, pos.last_move, vertex) : -1;
+    const int d2 = (!pass && pos.prev_move > 0) ? move_distance(pos, pos.prev_move, vertex) : -1;
+
+    for (int i = 0; i < 10; i++) {
+        if (in_bucket(own, own_bounds[i], own_bounds[i + 1])) features.set(i);
+    }
+    for (int i = 0; i < 7; i++) {
+        if (in_bucket(crit, crit_bounds[i], crit_bounds[i + 1])) features.set(10 + i);
+    }
+    if (s >= 1) features.set(16 + std::min(s, 4));
+    if (s > 0 && k >= 0 && k <= 3) features.set(21 + k);
+    if (s > 0) {
+        if (high) features.set(25);
+        if (mid) features.set(26);
+        if (low) features.set(27);
+    }
+    if ((k == 2 || k == 3) && m >= 2) features.set((k == 2 ? 28 : 34) + std::min(m, 7) - 2);
+    if (m >= 1 && m <= 6 && low) features.set(40);
+    if (cap >= 1) features.set(40 + std::min(cap, 4));
+    if (cap > 0) {
+        if (high) features.set(45);
+        if (mid) features.set(46);
+        if (low) features.set(47);
+    }
+    if (!pass && pos.is_self_atari(c, vertex)) features.set(48);
+    if (pos.ko_vertex != -1) {
+        if (e == 2) features.set(49);
+        if (e == 3) features.set(50);
+    }
+    if (e >= 2) features.set(51 + std::min(e, 7) - 2);
+    if (!pass && e >= 1 && m >= 1 && !(m >= 7 && e >= 7)) {
+        if (e > m + 1) {
+            features.set(57);
+        } else if (e == m + 1) {
+            features.set(58);
+        } else if (e == m) {
+            features.set(59);
+        } else if (e + 1 == m) {
+            features.set(60);
+        } else {
+            features.set(61);
+        }
+    }
+    if (!pass && e > 0) {
+        if (high) features.set(62);
+        if (mid) features.set(63);
+        if (low) features.set(64);
+    }
+    if (pass && pos.passes == 0) features.set(65);
+    if (pass && pos.passes == 1) features.set(66);
+    if (d >= 0) features.set(67 + std::min(d, 5));
+    const int at = pass ? 0 : vertex;
+    if (territory[at] != 0) features.set(73);
+    if (moyo[at] != 0) features.set(74);
+    if (d1 >= 2) features.set(d1 > 16 ? 90 : 75 + d1 - 2);
+    if (d2 >= 2) features.set(d2 > 16 ? 106 : 91 + d2 - 2);
+    if (s > 0 && k == 2 && pos.caught_in_ladder(c, vertex, 0)) features.set(107);
+    if (!pass && pos.last_move > 0) {
+        const int common = common_strings(pos, pos.last_move, vertex);
+        if (common == 1) features.set(108);
+        if (common > 1) features.set(109);
+    }
+    pattern = pass ? pass_pattern_code : canonical_pattern_code(pos, vertex, c == white);
+}

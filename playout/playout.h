@@ -1,0 +1,42 @@
+#pragma once
+
+#include <bitset>
+
+#include "board/board.h"
+#include "board/position.h"
+
+class Game;
+
+using VertexSet = std::bitset<max_vertices>;
+
+// The result of one random game played to its end.
+class Playout {
+public:
+    Playout();
+
+    // Plays pos out in place: until four consecutive passes (four_passes) or
+    // two, the move limit 2*N*N, or, with mercy_stop, a large stone lead.
+    // Scores by area with komi plus handicap and feeds OwnershipStats.
+    void run(Position& pos, bool four_passes, bool mercy_stop);
+
+    bool valid;
+    float normalized_score;  // score / (N*N)
+    float score;             // area - komi - handicap, black positive
+    VertexSet black_first_moves;  // first plays of the first 30 moves
+    VertexSet white_first_moves;
+};
+
+// Share of count playouts (four passes, no mercy) won by the side to move,
+// a jigo counting one half. The mean score goes to *mean_score when given.
+float mc_win_rate(const Position& pos, int count, float* mean_score = nullptr);
+
+// The bench command: 100,000 policy games on the game's own position, rates
+// on standard error; leaves the game cleared.
+void playout_benchmark(Game& game);
+
+// Black stones and black one-point eyes of a finished position.
+VertexSet black_ownership(const Board& board);
+
+// d = black stones - int(handicap + komi) - white stones + 1; playouts stop
+// when |d| reaches N*N/3.
+int mercy_value(const Position& pos);

@@ -1,0 +1,38 @@
+#include "playout/playout_patterns.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "playout/pattern_code.h"
+
+namespace {
+PlayoutPatterns* current_table = nullptr;
+}
+
+PlayoutPatterns::PlayoutPatterns() {
+    weights[0].assign(playout_pattern_space, 1.0f);
+    weights[1].assign(playout_pattern_space, 1.0f);
+    std::unordered_map<int, float> pairs;
+    pairs.reserve(2 * playout_pattern_count);
+    for (int i = 0; i < playout_pattern_count; i++) {
+        pairs[playout_pattern_codes[i]] = playout_pattern_weights[i];
+    }
+    for (int x = 0; x < playout_pattern_space; x++) {
+        auto found = pairs.find(canonical_3x3(x));
+        if (found != pairs.end()) weights[0][x] = found->second;
+    }
+    // White to move reads the code with colours exchanged.
+    for (int x = 0; x < playout_pattern_space; x++) {
+        weights[1][x] = weights[0][swap_3x3_colours(x)];
+    }
+}
+
+PlayoutPatterns* PlayoutPatterns::instance() {
+    if (current_table == nullptr) current_table = new PlayoutPatterns();
+    return current_table;
+}
+
+void install_playout_patterns(PlayoutPatterns* table) {
+    delete current_table;
+    current_table = table;
+}

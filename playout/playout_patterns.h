@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Number of compiled-in (canonical 3x3 code, weight) pairs.
+constexpr int playout_pattern_count = 806;
+// Codes are 20 bits: four atari flags above eight 2-bit colour fields.
+constexpr int playout_pattern_space = 1 << 20;
+
+extern const int32_t playout_pattern_codes[playout_pattern_count];
+extern const float playout_pattern_weights[playout_pattern_count];
+
+// Weight of every raw 3x3 code for each side to move, built from the
+// compiled-in canonical pairs; codes without a pair weigh 1.0.
+class PlayoutPatterns {
+public:
+    PlayoutPatterns();
+    ~PlayoutPatterns() = default;
+    PlayoutPatterns(const PlayoutPatterns&) = delete;
+    PlayoutPatterns& operator=(const PlayoutPatterns&) = delete;
+
+    // The process-wide table, created on first use.
+    static PlayoutPatterns* instance();
+
+    // weights[colour to move][raw code]
+    std::vector<float> weights[2];
+};
+
+// Takes ownership of a heap-allocated table, deletes the current one and
+// makes the given table the process-wide one.
+void install_playout_patterns(PlayoutPatterns* table);

@@ -1,0 +1,228 @@
+#include <algorithm>
+
+#include "board/position.h"
+#include "board/rng.h"
+#include "frontend/config.h"
+#include "playout/playout_patterns.h"
+#include "playout/random_draw.h"
+
+namespace {
+
+// Appends the tactical replies to the opponent's move at lm.
+void gather_tactical(Position& pos, int c, int lm, Rng& rng) {
+    const int o = 1 - c;
+    auto& candidates = pos.playout_candidates;
+
+    for (int v : pos.pending_captures) {
+        if (pos.squares[v] != empty_point) continue;
+        for (int d = 0; d < 4; d++) {
+            int n = v + pos.dirs[d];
+            if (pos.squares[n] == o && pos.libs_at(n) <= 1) {
+                candidates.push_back(v);
+                break;
+            }
+        }
+    }
+    pos.pending_captures.clear();
+
+    for (int d = 0; d < 4; d++) {
+        int n = lm + pos.dirs[d];
+        if (pos.squares[n] != c || pos.libs_at(n) > 1) continue;
+        const std::size_t before = candidates.size();
+        int liberty = pos.atari_liberty(n);
+        if (liberty > 0 && !pos.is_self_atari(c, liberty)) candidates.push_back(liberty);
+        int recorded[4];
+        int recorded_count = 0;
+        int stone = n;
+        do {
+            for (int dd = 0; dd < 4 && recorded_count < 4; dd++) {
+                int q = stone + pos.dirs[dd];
+                if (pos.squares[q] != o || pos.libs_at(q) > 1) continue;
+                int id = pos.string_id[q];
+                bool known = false;
+                for (int k = 0; k < recorded_count; k++) known |= recorded[k] == id;
+                if (known) continue;
+                recorded[recorded_count++] = id;
+                int capture = pos.atari_liberty(q);
+                if (capture > 0) candidates.push_back(capture);
+            }
+            stone = pos.next_stone[stone];
+        } while (stone != n && recorded_count < 4);
+        if (candidates.size() == before && liberty > 0) pos.pending_captures.push_back(liberty);
+    }
+
+    if (unit_draw(rng.next()) < 0.2f) {
+        for (int d = 0; d < 4; d++) {
+            int n = lm + pos.dirs[d];
+            if (pos.squares[n] == empty_point) pos.add_nakade_point(o, n, candidates);
+        }
+    }
+
+    for (int i = 0; i < 8; i++) {
+        int p = lm + pos.extra_dirs[i];
+        if (pos.squares[p] == empty_point && !pos.is_self_atari(c, p)) candidates.push_back(p);
+    }
+
+    if (pos.ko_vertex > 0) {
+        std::size_t total = candidates.size();
+        candidates.clear();
+        for (std::size_t i = 0; i < total; i++) {
+            // Compacts in place: entry i moves to a slot at or below i.
+            int v = candidates.begin()[i];
+            if (v != pos.ko_vertex) candidates.push_back(v);
+        }
+    }
+}
+
+bool is_near(const Position& pos, int v, int lm) {
+    int offset = v - lm;
+    for (int i = 0; i < 8; i++) {
+        if (pos.extra_dirs[i] == offset) return true;
+    }
+    return false;
+}
+
+// Builds the tactical roulette; returns its total.
+float weigh_tactical(Position& pos, int c, int lm, const float* weights) {
+    const int o = 1 - c;
+    // Codes first, with their table entries prefetched, then the weights.
+    int codes[FixedList<int32_t, 256>::capacity()];
+    const std::size_t count = pos.playout_candidates.size();
+    for (std::size_t i = 0; i < count; i++) {
+        codes[i] = pos.raw_3x3_code(pos.playout_candidates[i]);
+        __builtin_prefetch(weights + codes[i]);
+    }
+    float total = 0.0f;
+    for (std::size_t i = 0; i < count; i++) {
+        const int v = pos.playout_candidates[i];
+        float w = weights[codes[i]];
+        int own = 8, opp = 8;
+        for (int d = 0; d < 4; d++) {
+            int n = v + pos.dirs[d];
+            int colour = pos.squares[n];
+            if (colour == c) {
+                own = std::min<int>(own, pos.libs_at(n));
+            } else if (colour == o) {
+                opp = std::min<int>(opp, pos.libs_at(n));
+            }
+        }
+        if (own == 1) {
+            w *= opt_own_atari_factor;
+        } else if (own == 2) {
+            w *= opt_own_two_liberty_factor;
+        }
+        if (opp == 1) {
+            w *= opt_opponent_atari_factor;
+        } else if (opp == 2) {
+            w *= opt_opponent_two_liberty_factor;
+        }
+        if (!is_near(pos, v, lm)) w *= opt_far_tactical_factor;
+        if (w >= opt_tactical_min_weight) {
+            total += w;
+            pos.playout_weights.push_back({v, total});
+        }
+    }
+    return total;
+}
+
+int pick_from(const Position& pos, float x) {
+    for (const PlayoutWeight& entry : pos.playout_weights) {
+        if (entry.cumulative > x) return entry.vertex;
+    }
+    return -2;
+}
+
+// An empty point the random phase may consider for colour c.
+bool acceptable(const Position& pos, int c, int v) {
+    if (v == pos.ko_vertex || pos.is_eye(c, v)) return false;
+    const int o = 1 - c;
+    if (pos.neighbour_counts[v] & eye_mask[o]) {
+        // Into the opponent's eye only to capture.
+        for (int d = 0; d < 4; d++) {
+            int n = v + pos.dirs[d];
+            if (pos.squares[n] == o && pos.libs_at(n) == 1) return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+int scan_empty(const Position& pos, int c, bool backward, int start) {
+    const int count = pos.empty_count;
+    if (backward) {
+        for (int i = start; i >= 0; i--) {
+            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+        }
+        for (int i = count - 1; i > start; i--) {
+            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+        }
+    } else {
+        for (int i = start; i < count; i++) {
+            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+        }
+        for (int i = 0; i < start; i++) {
+            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+        }
+    }
+    return -1;
+}
+
+// Weight of a random point; negative when the point is dropped.
+float random_point_weight(const Position& pos, int c, int v, const float* weights) {
+    float w = weights[pos.raw_3x3_code(v)];
+    if (!pos.is_self_atari(c, v)) return w;
+    const int o = 1 - c;
+    int largest = 0;
+    bool attack = false;
+    for (int d = 0; d < 4; d++) {
+        int n = v + pos.dirs[d];
+        int colour = pos.squares[n];
+        if (colour == c && pos.libs_at(n) <= 2) {
+            largest = std::max<int>(largest, pos.string_size[pos.string_id[n]]);
+        } else if (colour == o && pos.libs_at(n) <= 2) {
+            attack = true;
+        }
+    }
+    if (largest >= 6) return -1.0f;
+    return w * (attack ? opt_self_atari_attack_factor : opt_self_atari_factor);
+}
+
+}  // namespace
+
+int Position::play_playout_move(int c) {
+    to_move = c;
+    playout_candidates.clear();
+    playout_weights.clear();
+    const float* weights = PlayoutPatterns::instance()->weights[c].data();
+    Rng& rng = global_rng();
+    const int lm = last_move;
+
+    if (lm > 0 && lm < num_vertices && squares[lm] == 1 - c) gather_tactical(*this, c, lm, rng);
+
+    if (!playout_candidates.empty()) {
+        float total = weigh_tactical(*this, c, lm, weights);
+        float x = unit_draw(rng.next()) * total;
+        if (!playout_weights.empty()) {
+            int chosen = pick_from(*this, x);
+            if (chosen > 0) return play_unhashed(chosen);
+        }
+    }
+
+    float total = 0.0f;
+    const int picks = std::max(1, empty_count / 64);
+    for (int k = 0; k < picks; k++) {
+        bool backward = below_draw(2, rng.next()) == 1;
+        int start = static_cast<int>(below_draw(static_cast<uint32_t>(empty_count), rng.next()));
+        int v = scan_empty(*this, c, backward, start);
+        if (v < 0) return play_unhashed(pass_move);
+        float w = random_point_weight(*this, c, v, weights);
+        if (w < 0.0f) continue;
+        total += w;
+        playout_weights.push_back({v, total});
+    }
+    total += opt_pass_weight;
+    playout_weights.push_back({pass_move, total});
+    float x = unit_draw(rng.next()) * total;
+    int chosen = pick_from(*this, x);
+    return play_unhashed(chosen == -2 ? pass_move : chosen);
+}

@@ -1,0 +1,107 @@
+#include <algorithm>
+
+#include "board/spinlock.h"
+#include "playout/prior_weights.h"
+#include "search/search_hooks.h"
+#include "search/tree_node.h"
+
+namespace {
+
+constexpr int child_threshold = 15;
+constexpr int urgent_threshold = 5;
+
+// Not suicide for c at v: an own neighbour string keeps a liberty, or an
+// opponent neighbour string is captured.
+bool keeps_liberty(const Board& board, int colour, int vertex) {
+    for (int d = 0; d < 4; d++) {
+        int n = vertex + board.dirs[d];
+        int c = board.squares[n];
+        if (c == colour && board.libs_at(n) >= 2) return true;
+        if (c == 1 - colour && board.libs_at(n) == 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, bool use_network, bool root) {
+    {
+        SpinLockGuard guard(lock);
+        if (has_children() || pos.passes >= 2 || !search_thread_can_queue() || expanding) return;
+        expanding = true;
+    }
+
+    if (use_network) {
+        if (root) {
+            network_expand_root(node_count, pos, *this);
+        } else {
+            network_expand_leaf(node_count, pos, *this);
+        }
+        return;
+    }
+
+    std::vector<int32_t> territory = pos.territory_map();
+    std::vector<int32_t> moyo = pos.moyo_map();
+    ScoredMoveList list;
+    list.reserve(pos.empty_count + 1);
+    int colour = pos.to_move;
+    for (int i = 0; i < pos.empty_count; i++) {
+        int v = pos.empty_points[i];
+        if (v == pos.ko_vertex || !pos.not_own_eye(v) || pos.is_suicide(v, colour)) continue;
+        list.push_back({feature_strength(pos, territory, moyo, v), v});
+    }
+    float pass_score = root ? feature_strength(pos, territory, moyo, pass_move) : 0.0f;
+    list.push_back({pass_score, pass_move});
+    create_children(node_count, pos, std::move(list));
+}
+
+void TreeNode::expand_from_scored_moves(std::atomic<int>* node_count, const Position& pos,
+                                        const ScoredMoveList& list) {
+    int colour = pos.to_move;
+    ScoredMoveList kept;
+    kept.reserve(list.size() + 1);
+    for (const ScoredMove& m : list) {
+        int v = m.vertex;
+        if (v == pos.ko_vertex || pos.is_eye(colour, v)) continue;
+        if (pos.empty_neighbours(v) > 0 || keeps_liberty(pos, colour, v)) kept.push_back(m);
+    }
+    kept.push_back({0.0f, pass_move});
+    create_children(node_count, pos, std::move(kept));
+}
+
+void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list) {
+    std::stable_sort(list.begin(), list.end(), [](const ScoredMove& a, const ScoredMove& b) {
+        return a.score < b.score || (a.score == b.score && a.vertex < b.vertex);
+    });
+    if (list.empty()) return;
+
+    SpinLockGuard guard(lock);
+    size_t start = list.size() > max_children_per_node ? list.size() - max_children_per_node : 0;
+    int colour = pos.to_move;
+    int made = 0;
+    for (size_t i = start; i < list.size(); i++) {
+        int v = list[i].vertex;
+        TreeNode* c = new TreeNode(v, list[i].score, child_threshold);
+        if (v != pass_move && (pos.min_enemy_liberties(colour, v) <= 2 ||
+                               pos.min_enemy_liberties(1 - colour, v) == 1)) {
+            c->expand_threshold = urgent_threshold;
+        }
+        c->next_sibling.store(child(), std::memory_order_relaxed);
+        first_child.store(c, std::memory_order_relaxed);
+        made++;
+    }
+    node_count->fetch_add(made, std::memory_order_relaxed);
+}
+
+void TreeNode::remove_superko_children(const GamePosition& pos) {
+    TreeNode* c = child();
+    while (c != nullptr) {
+        TreeNode* next = c->sibling();
+        if (c->move != pass_move) {
+            GamePosition after = pos;
+            after.play_move(pos.to_move, c->move);
+            if (after.is_superko()) remove_child(c);
+        }
+        c = next;
+    }
+}

@@ -1,0 +1,55 @@
+#include <algorithm>
+
+#include "board/diag.h"
+#include "search/tree_search.h"
+
+std::string TreeSearch::principal_variation(Game& on, TreeNode& node) {
+    std::string text;
+    TreeNode* current = &node;
+    while (current->has_children()) {
+        current->sort_children(on.to_move);
+        TreeNode* best = current->child();
+        text += on.move_to_text(best->move);
+        text += ' ';
+        on.play(on.to_move, best->move);
+        current = best;
+    }
+    return text;
+}
+
+void TreeSearch::print_stats(const Game& on, TreeNode& node) {
+    int colour = on.to_move;
+    if (!node.has_children()) return;
+    node.sort_children(colour);
+    TreeNode* first = node.child();
+    if (first->visit_count() == 0) return;
+
+    int shown = 0;
+    for (TreeNode* c = first; c != nullptr && shown < 6; c = c->sibling(), shown++) {
+        int n = c->visit_count();
+        float rate = n > 0 ? c->win_rate(colour) * 100.0f : 0.0f;
+        float amaf = n > 0 ? static_cast<float>(c->amaf_rate()) * 100.0f : 0.0f;
+        std::string move = on.move_to_text(c->move);
+        diag_printf("%4s -> %7d (U: %5.2f%%) (R: %5.2f%%: %7d) (N: %4.1f%%) PV: ", move.c_str(), n, rate,
+                    amaf, c->amaf_visits.load(std::memory_order_relaxed), c->prior * 100.0f);
+        Game after = on;
+        after.play(colour, c->move);
+        std::string pv = principal_variation(after, *c);
+        diag_printf("%s\n", (move + " " + pv).c_str());
+    }
+
+    Game copy = on;
+    std::string pv = principal_variation(copy, node);
+    diag_printf("====================================\n%d visits, score %5.2f%% (from %5.2f%%) PV: ",
+                first->visit_count(), first->win_rate(colour) * 100.0f, node.win_rate(colour) * 100.0f);
+    diag_printf("%s", pv.c_str());
+    diag_printf("\n");
+}
+
+void TreeSearch::print_analysis_line() {
+    Game copy = *game;
+    std::string pv = principal_variation(copy, root);
+    float rate = root.visit_count() > 0 ? root.win_rate(game->to_move) * 100.0f : 0.0f;
+    rate = std::min(100.0f, std::max(0.0f, rate));
+    diag_printf("Nodes: %d, Win: %5.2f%%, PV: %s\n", root.visit_count(), rate, pv.c_str());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TreeNode;
+
+struct TranspositionEntry {
+    uint64_t key;
+    double black_value_sum;
+    int32_t visits;
+};
+
+// Node statistics keyed by position hash, one position per slot, shared by
+// every search of the process and never cleared.
+class TranspositionTable {
+public:
+    static constexpr std::size_t slot_count = 500000;
+
+    TranspositionTable();
+    void allocate();
+    // Copies the slot's statistics into the node when the slot holds this
+    // hash with more visits.
+    void lookup(uint64_t hash, TreeNode& node);
+    void store(uint64_t hash, const TreeNode& node);
+
+    static std::size_t slot_of(uint64_t hash) { return static_cast<uint32_t>(hash) % slot_count; }
+
+    std::vector<TranspositionEntry> entries;
+    std::atomic<uint8_t> lock{0};
+};
+
+// The process-wide table, made on first use from any thread.
+TranspositionTable& transposition_table();

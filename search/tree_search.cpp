@@ -1,0 +1,194 @@
+#include "search/tree_search.h"
+
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "board/clock.h"
+#include "board/diag.h"
+#include "board/platform.h"
+#include "board/spinlock.h"
+#include "board/zobrist.h"
+#include "frontend/config.h"
+#include "playout/ownership.h"
+#include "search/search_hooks.h"
+#include "search/transposition_table.h"
+
+namespace {
+
+constexpr int report_interval_cs = 250;
+constexpr int early_exit_period = 128;
+
+std::vector<std::thread> start_workers(Game* game, TreeSearch* search, TreeNode* root) {
+    std::vector<std::thread> workers;
+    for (int i = 1; i < opt_threads; i++) workers.emplace_back(UCTWorker(game, search, root));
+    return workers;
+}
+
+void stop_workers(TreeSearch& search, std::vector<std::thread>& workers) {
+    search.running.store(false, std::memory_order_relaxed);
+    search_wait_idle();
+    for (std::thread& t : workers) t.join();
+}
+
+int now_cs_since(uint32_t t0) {
+    return elapsed_cs(static_cast<int32_t>(t0), static_cast<int32_t>(tick_count()));
+}
+
+}  // namespace
+
+void set_side_to_move(Position& pos, int colour) {
+    if (pos.to_move == colour) return;
+    pos.to_move = colour;
+    pos.hash ^= black_to_move_key;
+}
+
+TreeSearch::TreeSearch(Game& game)
+    : game(&game),
+      root(pass_move, 0.0f, 1),
+      max_playouts(opt_playouts == 0 ? std::numeric_limits<int>::max() : opt_playouts),
+      use_network(opt_use_nets && game.size == 19 && network_available(game)) {}
+
+int TreeSearch::think(int colour, int flags) {
+    Clock& clock = game->clock;
+    clock.start[colour] = ClockSample();
+    search_thread_init();
+    set_side_to_move(*game, colour);
+    uint32_t t0 = tick_count();
+    clock.moves_expected = game->size * game->size / 5;
+    int budget = clock.move_budget(colour);
+
+    if (game->move_number < book_ply_limit) {
+        int book = search_book_move(*game);
+        if (book != -1) return book;
+    }
+
+    OwnershipStats::instance().clear();
+    float score = 0.0f;
+    float mc = mc_win_rate(*game, 64, &score);
+    diag_printf("MC winrate=%f score=", mc);
+    if (score > 0) {
+        diag_printf("B+%3.1f\n", score);
+    } else {
+        diag_printf("W+%3.1f\n", -score);
+    }
+
+    root.expand(&node_count, *game, use_network, true);
+    root.remove_superko_children(*game);
+    // Nothing to search (two passes already played): pass at once.
+    if (!root.has_children()) return pass_move;
+    bool obvious = is_obvious_move();
+
+    running.store(true, std::memory_order_relaxed);
+    std::vector<std::thread> workers = start_workers(game, this, &root);
+
+    GamePosition position;
+    int i = 0;
+    int last_report = 0;
+    bool keep;
+    do {
+        position = *game;
+        play_simulation(position, root);
+        int e = now_cs_since(t0);
+        if (e - last_report > report_interval_cs) {
+            last_report = e;
+            print_analysis_line();
+        }
+        keep = e < budget && i < max_playouts;
+        i++;
+        if (keep && i % early_exit_period == 0 && e > budget / 2) keep = !early_exit_allowed();
+    } while (keep && !obvious);
+
+    stop_workers(*this, workers);
+
+    clock.stop(colour);
+    diag_printf("\n");
+    print_stats(*game, root);
+    int e = now_cs_since(t0);
+    int root_visits = root.visit_count();
+    if (e > 0) {
+        diag_printf("\n%d visits, %d nodes, %d vps\n\n", root_visits, node_count.load(),
+                    static_cast<int>(static_cast<int64_t>(root_visits) * 100 / (e + 1)));
+    }
+    return best_move(flags);
+}
+
+void TreeSearch::ponder() { ponder_until(input_pending); }
+
+void TreeSearch::ponder_until(const std::function<bool()>& stop) {
+    OwnershipStats::instance().clear();
+    mc_win_rate(*game, 64);
+
+    running.store(true, std::memory_order_relaxed);
+    std::vector<std::thread> workers = start_workers(game, this, &root);
+    GamePosition position;
+    do {
+        position = *game;
+        play_simulation(position, root);
+    } while (!stop());
+    stop_workers(*this, workers);
+
+    diag_printf("\n");
+    print_stats(*game, root);
+    diag_printf("\n%d visits, %d nodes\n\n", root.visit_count(), node_count.load());
+}
+
+Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
+    int colour = position.to_move;
+    uint64_t hash = position.hash;
+    TranspositionTable& table = transposition_table();
+    Playout result;
+
+    table.lookup(hash, node);
+    bool amaf = true;
+    if (!node.has_children() && node.visit_count() > node.expand_threshold &&
+        node_count.load(std::memory_order_relaxed) < max_tree_nodes) {
+        node.expand(&node_count, position, use_network, false);
+    }
+    if (!node.has_children()) {
+        result.run(position, false, true);
+        amaf = false;
+    } else {
+        TreeNode* next = node.select_child(colour, use_network);
+        if (next == nullptr) {
+            result.run(position, false, true);
+        } else if (next->move == pass_move) {
+            position.play_pass();
+            result = play_simulation(position, *next);
+        } else {
+            position.play_move(colour, next->move);
+            if (position.is_superko()) {
+                next->invalidate();
+                result.run(position, false, true);
+            } else {
+                result = play_simulation(position, *next);
+            }
+        }
+    }
+    if (amaf) node.update_amaf(result, colour);
+
+    {
+        SpinLockGuard guard(node.lock);
+        float s = result.normalized_score;
+        add_locked(node.visits, 1);
+        add_atomic(node.amaf_visits, 1);
+        add_locked(node.black_value_sum, 0.05 * s);
+        if (s > 0.0f) add_locked(node.black_value_sum, 1.0);
+        if (s == 0.0f) add_locked(node.black_value_sum, 0.5);
+        if (colour == white && s > 0.0f) add_atomic(node.amaf_wins, 1.0 + 0.05 * s);
+        if (colour == black && s < 0.0f) add_atomic(node.amaf_wins, 1.0 - 0.05 * s);
+    }
+    table.store(hash, node);
+    return result;
+}
+
+void UCTWorker::operator()() {
+    search_thread_init();
+    GamePosition position;
+    do {
+        position = *game;
+        search->play_simulation(position, *root);
+    } while (search->running.load(std::memory_order_relaxed));
+    search_wait_idle();
+    search_thread_exit();
+}

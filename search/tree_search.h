@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "board/game.h"
+#include "playout/playout.h"
+#include "search/tree_node.h"
+
+// Flags of think and best_move.
+constexpr int avoid_pass_flag = 1;
+constexpr int never_resign_flag = 2;
+
+constexpr int max_tree_nodes = 10000000;
+
+// The search of one decision on a game it does not own.
+class TreeSearch {
+public:
+    explicit TreeSearch(Game& game);
+    ~TreeSearch() = default;
+    TreeSearch(const TreeSearch&) = delete;
+    TreeSearch& operator=(const TreeSearch&) = delete;
+
+    int think(int colour, int flags);
+    void ponder();
+    // Ponders until stop() reports true; ponder() stops at waiting input.
+    void ponder_until(const std::function<bool()>& stop);
+    Playout play_simulation(GamePosition& position, TreeNode& node);
+
+    // Decision and reports.
+    int best_move(int flags);
+    bool early_exit_allowed();
+    bool is_obvious_move();
+    std::string principal_variation(Game& game, TreeNode& node);
+    void print_stats(const Game& game, TreeNode& node);
+    void print_analysis_line();
+
+    Game* game;
+    TreeNode root;
+    std::atomic<int> node_count{0};
+    std::atomic<bool> running{false};
+    int max_playouts;
+    float chosen_win_rate = 0.0f;
+    bool use_network;
+};
+
+// The body of a search worker thread.
+class UCTWorker {
+public:
+    UCTWorker(Game* game, TreeSearch* search, TreeNode* root) : game(game), search(search), root(root) {}
+    void operator()();
+
+    Game* game;
+    TreeSearch* search;
+    TreeNode* root;
+};
+
+// Makes colour the side to move, keeping the hash's side key in step.
+void set_side_to_move(Position& pos, int colour);

@@ -1,0 +1,253 @@
+#include "sgf/sgf_node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <malloc.h>
+#include <stdexcept>
+#include <utility>
+
+#include "board/zobrist.h"
+#include "sgf/sgf_collection.h"
+#include "sgf/sgf_reader.h"
+
+namespace {
+
+const GamePosition& fresh_position() {
+    static const GamePosition fresh = [] {
+#ifdef __GLIBC__
+        // Game trees and game histories take megabytes each and are freed
+        // before the next game is read: serve them from the heap and keep
+        // freed memory, instead of mapping fresh pages for every game.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+        GamePosition position;
+        position.init(25, 7.5f);
+        return position;
+    }();
+    return fresh;
+}
+
+[[noreturn]] void illegal_point() { throw std::runtime_error("Illegal SGF move"); }
+
+// Column or row index of one point letter.
+int letter_index(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 26;
+    return static_cast<unsigned char>(c) - 97;
+}
+
+// Column x and row y (from the bottom) of the first two letters of text.
+void point_xy(const std::string& text, std::size_t at, int size, int& x, int& y) {
+    if (text.size() < at + 2) illegal_point();
+    x = letter_index(text[at]);
+    y = size - 1 - letter_index(text[at + 1]);
+    if (x < 0 || x >= size || y < 0 || y >= size) illegal_point();
+}
+
+int text_to_vertex(const std::string& text, int size) {
+    if (text.empty()) return pass_move;
+    if (size <= 19 && text == "tt") return pass_move;
+    int x, y;
+    point_xy(text, 0, size, x, y);
+    return (y + 1) * (size + 2) + x + 1;
+}
+
+// A decimal number at the start of text (leading white space allowed).
+bool read_number(const std::string& text, double& value) {
+    const char* start = text.c_str();
+    char* end;
+    value = std::strtod(start, &end);
+    return end != start && std::isfinite(value);
+}
+
+void set_side_to_move(GamePosition& position, int colour) {
+    if (position.to_move == colour) return;
+    position.hash ^= black_to_move_key;
+    position.to_move = colour;
+}
+
+}  // namespace
+
+SgfNode::SgfNode() : position(fresh_position()) {}
+
+SgfNode::SgfNode(SgfNode&& other) noexcept
+    : position(std::move(other.position)),
+      children(std::move(other.children)),
+      properties(std::move(other.properties)) {}
+
+SgfNode& SgfNode::operator=(SgfNode&& other) noexcept {
+    position = std::move(other.position);
+    children = std::move(other.children);
+    properties = std::move(other.properties);
+    return *this;
+}
+
+void SgfNode::load_file(const std::string& file_name, int n) {
+    load_string(extract_sgf_game(file_name, n));
+}
+
+void SgfNode::load_string(const std::string& text) {
+    SgfReader in(text);
+    parse_sgf_tree(in, *this);
+    populate_states();
+}
+
+SgfNode& SgfNode::add_child(SgfNode node) {
+    children.push_back(std::move(node));
+    return children.back();
+}
+
+void SgfNode::add_property(const std::string& ident, const std::string& value) {
+    properties.emplace(ident, value);
+}
+
+const std::string* SgfNode::property(const std::string& ident) const {
+    auto it = properties.find(ident);
+    return it == properties.end() ? nullptr : &it->second;
+}
+
+void SgfNode::populate_states() {
+    apply_properties(true);
+    // Depth first, each child with its whole subtree before the next, so the
+    // main line is filled before any variation.
+    std::vector<std::pair<SgfNode*, SgfNode*>> pending;
+    auto push_children = [&](SgfNode* parent) {
+        for (auto it = parent->children.rbegin(); it != parent->children.rend(); ++it) {
+            pending.emplace_back(parent, &*it);
+        }
+    };
+    push_children(this);
+    while (!pending.empty()) {
+        auto [parent, child] = pending.back();
+        pending.pop_back();
+        child->position = parent->position;
+        int colour = parent->position.to_move;
+        int move = child->node_move(colour);
+        if (move != 0) child->apply_move(colour, move);
+        child->apply_properties(false);
+        push_children(child);
+    }
+}
+
+void SgfNode::apply_properties(bool root) {
+    const std::string* value = property("GM");
+    if (value && *value != "1") throw std::runtime_error("SGF Game is not a Go game");
+
+    if (root) {
+        int size = 19;
+        if ((value = property("SZ"))) {
+            char* end;
+            long n = std::strtol(value->c_str(), &end, 10);
+            if (end == value->c_str() || n < 2 || n > 25) {
+                throw std::runtime_error("Board size not supported.");
+            }
+            size = static_cast<int>(n);
+        }
+        position.init(size, 7.5f);
+    }
+
+    double number;
+    if ((value = property("KM")) && read_number(*value, number) && std::fabs(number) < 1e6) {
+        position.komi = static_cast<float>(number);
+    }
+    if ((value = property("HA")) && read_number(*value, number) && std::fabs(number) < 1e6) {
+        position.handicap = static_cast<int>(number);
+    }
+    apply_setup(black, "AB");
+    apply_setup(white, "AW");
+    if ((value = property("PL"))) {
+        if (*value == "W") set_side_to_move(position, white);
+        if (*value == "B") set_side_to_move(position, black);
+    }
+}
+
+void SgfNode::apply_setup(int colour, const std::string& ident) {
+    auto range = properties.equal_range(ident);
+    for (auto it = range.first; it != range.second; ++it) {
+        const std::string& text = it->second;
+        if (text.size() != 5 || text[2] != ':') {
+            apply_move(colour, sgf_to_vertex(text));
+            continue;
+        }
+        // A compressed rectangle of points, "aa:cc".
+        int size = position.size;
+        int x1, y1, x2, y2;
+        point_xy(text, 0, size, x1, y1);
+        point_xy(text, 3, size, x2, y2);
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 < y2) std::swap(y1, y2);
+        for (int y = y1; y >= y2; y--) {
+            for (int x = x1; x <= x2; x++) apply_move(colour, position.vertex_of(x, y));
+        }
+    }
+}
+
+void SgfNode::apply_move(int colour, int vertex) {
+    if (vertex != pass_move && position.squares[vertex] != empty_point) {
+        throw std::runtime_error("Illegal move");
+    }
+    position.play_move(colour, vertex);
+}
+
+int SgfNode::sgf_to_vertex(const std::string& text) const {
+    return text_to_vertex(text, position.size);
+}
+
+int SgfNode::node_move(int colour) const {
+    const std::string* value = property(colour == black ? "B" : "W");
+    return value ? sgf_to_vertex(*value) : 0;
+}
+
+const SgfNode* SgfNode::first_child() const {
+    return children.empty() ? nullptr : &children.front();
+}
+
+SgfNode* SgfNode::first_child() {
+    return children.empty() ? nullptr : &children.front();
+}
+
+int SgfNode::mainline_length() const {
+    int length = 0;
+    for (const SgfNode* node = first_child(); node; node = node->first_child()) length++;
+    return length;
+}
+
+Game SgfNode::state_after_moves(int n) const {
+    Game game;
+    static_cast<GamePosition&>(game) = position;
+    game.restart_history();
+    game.history.reserve(std::min(n, mainline_length()) + 1);
+    int size = position.size;
+    int expected = position.to_move;
+    const SgfNode* node = this;
+    for (int i = 0; i < n && (node = node->first_child()); i++) {
+        const std::string* value = node->property(expected == black ? "B" : "W");
+        if (!value) continue;
+        int move = text_to_vertex(*value, size);
+        if (move != pass_move && game.squares[move] != empty_point) {
+            throw std::runtime_error("Illegal move");
+        }
+        game.play(expected, move);
+        expected = 1 - expected;
+    }
+    return game;
+}
+
+std::vector<int> SgfNode::mainline_moves() const {
+    std::vector<int> moves;
+    int expected = position.to_move;
+    for (const SgfNode* node = first_child(); node; node = node->first_child()) {
+        int move = node->node_move(expected);
+        if (move != 0) moves.push_back(move);
+        expected = 1 - expected;
+    }
+    return moves;
+}
+
+const SgfNode* SgfNode::last_mainline_node() const {
+    const SgfNode* node = this;
+    for (int steps = 0; steps < 1000 && node->first_child(); steps++) node = node->first_child();
+    return node;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+
+class SgfReader;
+
+// Largest game tree read, and longest line of nodes from the root; larger
+// records are refused with "Illegal SGF move".
+constexpr int max_sgf_nodes = 10000;
+constexpr int max_sgf_depth = 2500;
+
+// One node of an SGF game tree: the position reached there, its children
+// (the first continues the main line) and its properties.
+//
+// Loading raises std::runtime_error with one of the messages "SGF Game is
+// not a Go game", "Board size not supported.", "Illegal move", "Illegal SGF
+// move" or "Error opening file". The tree is then left as far as it was
+// filled; nodes never reached keep a fresh node's empty 25x25 position.
+class SgfNode {
+public:
+    SgfNode();  // empty 25x25 board, komi 7.5, black to move
+    SgfNode(const SgfNode& other) = default;
+    SgfNode& operator=(const SgfNode& other) = default;
+    // Moves take the subtree over, so growing a list of children never
+    // copies the subtrees below them.
+    SgfNode(SgfNode&& other) noexcept;
+    SgfNode& operator=(SgfNode&& other) noexcept;
+
+    // Game n (from 0) of the file; an empty root when it holds fewer games.
+    void load_file(const std::string& file_name, int n);
+    // One game's text as split from a collection: parse, then positions.
+    void load_string(const std::string& text);
+
+    SgfNode& add_child(SgfNode node);
+    void add_property(const std::string& ident, const std::string& value);
+    void populate_states();
+    void apply_move(int colour, int vertex);
+
+    // Vertex of a point text on this node's board, -1 for a pass.
+    int sgf_to_vertex(const std::string& text) const;
+    // This node's move for the colour: a vertex, -1 for a pass, 0 for none.
+    int node_move(int colour) const;
+
+    const SgfNode* first_child() const;
+    SgfNode* first_child();
+    int mainline_length() const;
+    // A game at this node's position after at most n main-line moves.
+    Game state_after_moves(int n) const;
+    std::vector<int> mainline_moves() const;
+    const SgfNode* last_mainline_node() const;
+
+    // First value of the property, or nullptr.
+    const std::string* property(const std::string& ident) const;
+
+    GamePosition position;
+    std::vector<SgfNode> children;
+    std::multimap<std::string, std::string> properties;
+
+private:
+    void apply_properties(bool root);
+    void apply_setup(int colour, const std::string& ident);
+};
+
+// Reads one game tree from the reader into the node.
+void parse_sgf_tree(SgfReader& in, SgfNode& node);

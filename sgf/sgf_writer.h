@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+class Board;
+class Game;
+
+// The game as one SGF record: the root with the game information and the
+// result, the setup stones of its first position, and the moves up to the
+// current one. The game is not changed.
+std::string game_to_sgf(const Game& game);
+
+// Point text of a vertex on the board: column letter, then the row counted
+// from the top. A pass is "tt" up to 19x19 and empty on larger boards.
+std::string vertex_to_sgf(const Board& board, int vertex);

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "network/kernel_source.h"
+#include "tests/unit/network/net_fixture.h"
+
+namespace {
+
+TEST(OpenCLEngine, FourteenLayersOfWeightsAndBiases) {
+    OpenCLEngine* engine = started_engine();
+    ASSERT_EQ(engine->layers.size(), 14u);
+    for (int i = 0; i < 14; i++) {
+        const ConvLayer& layer = engine->layers[i];
+        LayerShape shape = network_layer_shape(i);
+        EXPECT_EQ(layer.channels, shape.channels);
+        EXPECT_EQ(layer.outputs, shape.outputs);
+        EXPECT_EQ(layer.filter_size, shape.filter_size);
+        ASSERT_EQ(layer.buffers.size(), 2u);
+        EXPECT_EQ(layer.buffers[0].getInfo<CL_MEM_SIZE>(), shape.weight_count() * 4);
+        EXPECT_EQ(layer.buffers[1].getInfo<CL_MEM_SIZE>(), static_cast<size_t>(shape.outputs) * 4);
+    }
+    EXPECT_EQ(network_weights_bytes, network_weight_total * 4);
+    EXPECT_EQ(network_layer_offset(14), network_weight_total);
+}
+
+TEST(OpenCLEngine, InFlightThrottleAndIdleWait) {
+    OpenCLEngine* engine = started_engine();
+    ThreadData* data = engine->thread_data.get();
+    EXPECT_TRUE(engine->can_queue());
+    data->in_flight = 1;
+    EXPECT_TRUE(engine->can_queue());
+    data->in_flight = 2;
+    EXPECT_FALSE(engine->can_queue());
+    data->in_flight = 0;
+    engine->wait_idle();
+    EXPECT_EQ(engine->pending.load(), 0);
+    engine->init_thread();
+    EXPECT_EQ(engine->thread_data.get(), data);
+}
+
+TEST(OpenCLEngine, DeviceScoresAndNames) {
+    EXPECT_EQ(device_score("NVIDIA Corporation", CL_DEVICE_TYPE_GPU, 1.2f), 1112);
+    EXPECT_EQ(device_score("Advanced Micro Devices, Inc.", CL_DEVICE_TYPE_GPU, 2.0f), 1120);
+    EXPECT_EQ(device_score("Advanced Micro Devices, AMD", CL_DEVICE_TYPE_CPU, 1.2f), 2012);
+    EXPECT_EQ(device_score("Intel(R) Corporation", CL_DEVICE_TYPE_GPU, 2.1f), 621);
+    EXPECT_EQ(device_score("GenuineIntel", CL_DEVICE_TYPE_CPU, 1.2f), 512);
+    EXPECT_EQ(device_score("AuthenticAMD", CL_DEVICE_TYPE_CPU, 3.0f), 1030);
+    EXPECT_EQ(device_score("Someone", CL_DEVICE_TYPE_CPU, 1.2f), 12);
+    EXPECT_EQ(device_score("Someone", CL_DEVICE_TYPE_GPU | CL_DEVICE_TYPE_CPU, 1.2f), 12);
+    EXPECT_EQ(device_type_name(CL_DEVICE_TYPE_CPU), "CPU");
+    EXPECT_EQ(device_type_name(CL_DEVICE_TYPE_GPU), "GPU");
+    EXPECT_EQ(device_type_name(CL_DEVICE_TYPE_ACCELERATOR), "R U SERIOUS?");
+    EXPECT_EQ(device_type_name(CL_DEVICE_TYPE_GPU | CL_DEVICE_TYPE_CPU), "R U SERIOUS?");
+    EXPECT_FLOAT_EQ(platform_version_number("OpenCL 3.0 PoCL 3.1+debian"), 3.0f);
+    EXPECT_FLOAT_EQ(platform_version_number("OpenCL 1.2 CUDA"), 1.2f);
+    EXPECT_FLOAT_EQ(platform_version_number("garbage"), 0.0f);
+}
+
+// Start-up in a fresh process: the report, then the upload on one line.
+TEST(OpenCLEngineDeathTest, StartUpReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            started_engine();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "^Initializing OpenCL\n"
+        "Detected [0-9]+ OpenCL platforms\n"
+        "Platform version: OpenCL [^\n]*\n"
+        "Platform profile: [^\n]*\n"
+        "Platform name:    [^\n]*\n"
+        "Platform vendor:  [^\n]*\n"
+        "(Device [^\n]*\n)*"
+        "Device name:   [^ \n][^\n]*\n"
+        "Device type:   CPU\n"
+        "Device vendor: [^\n]*\n"
+        "Device driver: [^\n]*\n"
+        "Device speed:  [0-9]+ Mhz\n"
+        "Device cores:  [0-9]+ CU\n"
+        "Device score:  [0-9]+\n"
+        "(Platform [^\n]*\n|Device [^\n]*\n)*"
+        "Selected platform: [^\n]+\n"
+        "Selected device: [^ \n][^\n]*\n"
+        "with OpenCL [0-9]\\.[0-9] capability\n"
+        "Wavefront/Warp size: [0-9]+\n"
+        "Max workgroup size: [0-9]+\n"
+        "Max workgroup dimensions: ([0-9]+ )+\n"
+        "Transferring weights to GPU\\.\\.\\.done\n$");
+}
+
+TEST(OpenCLEngineDeathTest, NoPlatformEndsWithTheCallName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    mkdir("/tmp/vexlo-no-icd", 0755);
+    EXPECT_EXIT(
+        {
+            setenv("OCL_ICD_VENDORS", "/tmp/vexlo-no-icd", 1);
+            NeuralNet::get();
+        },
+        testing::ExitedWithCode(1), "^Initializing OpenCL\nclGetPlatformIDs\n$");
+}
+
+TEST(OpenCLEngineDeathTest, KernelThatDoesNotBuildEndsWithTheLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("POCL_CACHE_DIR", "/tmp/vexlo-pocl-cache", 0);
+            kernel_source = "__kernel void convolve3(__global float* in) { in[0] = undeclared; }\n";
+            NeuralNet::get();
+        },
+        testing::ExitedWithCode(1), "with OpenCL [0-9.]+ capability\n([^\n]*\n)?Error building: \n[^\n]*undeclared identifier");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board/game.h"
+#include "playout/final_status.h"
+#include "playout/ownership.h"
+#include "test_util.h"
+
+TEST(FinalScore, EmptyBoardIsKomi) {
+    Position pos;
+    pos.init(19, 7.5f);
+    OwnershipStats::instance().clear();
+    EXPECT_FLOAT_EQ(pos.final_score(), -7.5f);
+    EXPECT_EQ(OwnershipStats::instance().playouts.load(), 256);
+}
+
+TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
+    // Two walls split a 5x5 board; a lone white stone at a1 inside black's
+    // side cannot live.
+    Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
+                                 {"d1", "d2", "d3", "d4", "d5", "a1"});
+    pos.handicap = 0;
+    const Position before = pos;
+    const std::vector<bool> dead = pos.dead_stones();
+    EXPECT_TRUE(dead[vertex_at(pos, "a1")]);
+    EXPECT_FALSE(dead[vertex_at(pos, "c3")]);
+    // Columns a-c black (15), d-e white (10), komi 0.5.
+    const float score = pos.final_score();
+    EXPECT_FLOAT_EQ(score, 15.0f - 10.0f - 0.5f);
+    EXPECT_EQ(pos.hash, before.hash);
+    EXPECT_EQ(pos.move_number, before.move_number);
+    EXPECT_EQ(pos.squares[vertex_at(pos, "a1")], white);
+}
+
+TEST(FinalScore, HandicapCountsForWhite) {
+    Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5"}, {"d1", "d2", "d3", "d4", "d5"});
+    pos.handicap = 2;
+    EXPECT_FLOAT_EQ(pos.final_score(), 15.0f - 10.0f - 2.5f);
+}
+
+TEST(FinalStatus, ListsEachStringOnceInSortedLines) {
+    Game game;
+    game.init(19);
+    game.play(black, vertex_at(game, "q16"));
+    game.play(white, vertex_at(game, "k10"));
+    game.play(black, vertex_at(game, "d4"));
+    game.play(white, pass_move);
+    game.play(black, vertex_at(game, "d5"));
+    std::vector<std::string> lines;
+    for (bool alive : {true, false}) {
+        const std::string text = final_status_text(game, alive);
+        if (text.empty()) continue;
+        EXPECT_NE(text.back(), '\n');
+        std::vector<std::string> part;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            part.push_back(text.substr(start, end - start));
+        }
+        part.push_back(text.substr(start));
+        EXPECT_TRUE(std::is_sorted(part.begin(), part.end()));
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> expected = {game.string_text(vertex_at(game, "d4")),
+                                         game.string_text(vertex_at(game, "k10")),
+                                         game.string_text(vertex_at(game, "q16"))};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(expected[0], game.string_text(vertex_at(game, "d5")));
+}

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "board/zobrist.h"
+#include "search/search_commands.h"
+#include "search/transposition_table.h"
+#include "search/tree_search.h"
+#include "unit/search/search_fixture.h"
+
+namespace {
+
+// Visits the table already holds for this position.
+int stored_visits(const GamePosition& pos) {
+    const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
+    return e.key == pos.hash ? e.visits : 0;
+}
+
+bool is_legal_answer(const Game& game, int move) {
+    if (move == pass_move || move == resign_move) return true;
+    return move > 0 && game.squares[move] == empty_point;
+}
+
+Game middle_game(int size) {
+    Game game = new_game(size);
+    const char* moves[] = {"c3", "g7", "c7", "g3", "e5", "d6"};
+    int colour = black;
+    for (const char* m : moves) {
+        game.play(colour, vertex_at(size, m));
+        colour = 1 - colour;
+    }
+    return game;
+}
+
+TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
+    SearchSettings settings(1, 1000);
+    Game game = middle_game(9);
+    set_side_to_move(game, black);
+    int before = stored_visits(game);
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    int move = search.think(black, 0);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(search.root.visit_count(), before + 1001);
+    EXPECT_TRUE(is_legal_answer(game, move));
+    EXPECT_EQ(out.rfind("MC winrate=", 0), 0u);
+    EXPECT_NE(out.find("===================================="), std::string::npos);
+    EXPECT_NE(out.find(" visits, "), std::string::npos);
+}
+
+TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
+    SearchSettings settings(1, 20);
+    Game game = middle_game(9);
+    ASSERT_EQ(game.to_move, black);
+    uint64_t hash = game.hash;
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    search.think(white, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.to_move, white);
+    EXPECT_EQ(game.hash, hash ^ black_to_move_key);
+    EXPECT_EQ(game.move_number, 6);
+}
+
+// Canadian byo-yomi with no main time: a zero budget still searches once
+// and the move costs one stone of the block.
+TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
+    SearchSettings settings(1, 1000000);
+    Game game = middle_game(9);
+    game.set_time_control(0, 30000, 25, 0);
+    int before = stored_visits(game);
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    search.think(black, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(search.root.visit_count(), before + 1);
+    EXPECT_EQ(game.clock.stones_left[black], 24);
+}
+
+TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
+    SearchSettings settings(1, 1000000);
+    Game game = middle_game(9);
+    game.play(black, pass_move);
+    game.play(white, pass_move);
+    game.set_time_control(0, 30000, 25, 0);
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    int move = search.think(black, 0);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(move, pass_move);
+    EXPECT_EQ(game.clock.stones_left[black], 25);
+    EXPECT_EQ(game.clock.remaining[black], 0);
+    EXPECT_EQ(out.find("===================================="), std::string::npos);
+    EXPECT_FLOAT_EQ(search.chosen_win_rate, 0.0f);
+}
+
+TEST(Think, WorkersAddSimulations) {
+    SearchSettings settings(4, 400);
+    Game game = middle_game(9);
+    int before = stored_visits(game);
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    int move = search.think(black, 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_GE(search.root.visit_count(), before + 401);
+    EXPECT_GT(search.node_count.load(), 0);
+    EXPECT_TRUE(is_legal_answer(game, move));
+}
+
+TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
+    SearchSettings settings(4, 1);
+    Game game = middle_game(9);
+    uint64_t hash = game.hash;
+    int before = stored_visits(game);
+    int polls = 0;
+    TreeSearch search(game);
+    testing::internal::CaptureStderr();
+    search.ponder_until([&] { return ++polls == 300; });
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(polls, 300);
+    EXPECT_GE(search.root.visit_count(), before + 300);
+    EXPECT_TRUE(search.root.has_children());
+    EXPECT_EQ(game.hash, hash);
+    EXPECT_EQ(game.move_number, 6);
+    EXPECT_NE(out.find(" nodes\n\n"), std::string::npos);
+    EXPECT_GT(stored_visits(game), before);
+}
+
+// A child whose move recreates an earlier position is marked invalid when a
+// simulation first plays it; the playout is credited to its parent.
+TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
+    SearchSettings settings(1, 1);
+    Game game = middle_game(7);
+    int repeat = vertex_at(7, "b2");
+    game.ko_hash_history.insert(game.ko_hash_history.begin(), game.ko_hash_after(game.to_move, repeat));
+    TreeSearch search(game);
+    TreeNode* child = add_child(search.root, repeat, 1.0f);
+    add_child(search.root, pass_move, 0.0f);
+    search.root.visits = 5;  // above the threshold, below anything stored
+    GamePosition position = game;
+    int before = std::max(5, stored_visits(game));
+    search.play_simulation(position, search.root);
+    EXPECT_FALSE(child->is_valid());
+    EXPECT_EQ(child->visit_count(), 0);
+    EXPECT_EQ(search.root.visit_count(), before + 1);
+}
+
+TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
+    SearchSettings settings(2, 50);
+    Game game = middle_game(9);
+    testing::internal::CaptureStderr();
+    int move = search_and_play(game, black, 0);
+    go_command(game);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.move_number, 8);
+    if (move > 0) {
+        EXPECT_EQ(game.squares[move], black);
+    }
+    EXPECT_EQ(game.to_move, black);
+}
+
+TEST(SearchCommands, NoPonderAfterResignationOrWhenOff) {
+    SearchSettings settings(1, 1);
+    Game game = middle_game(9);
+    game.play(black, resign_move);
+    ponder_after_reply(game);  // would block on standard input otherwise
+    opt_ponder = false;
+    game.play(white, vertex_at(9, "a1"));
+    ponder_after_reply(game);
+    SUCCEED();
+}
+
+TEST(SearchCommands, AutoStopsAfterTwoPassesYetPlaysOnce) {
+    SearchSettings settings(1, 10);
+    Game game = middle_game(9);
+    game.play(black, pass_move);
+    game.play(white, pass_move);
+    testing::internal::CaptureStderr();
+    auto_command(game);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.move_number, 9);
+    EXPECT_EQ(game.last_move, pass_move);
+}
+
+TEST(SearchCommands, CleanupForgetsPasses) {
+    Game game = middle_game(9);
+    game.play(black, pass_move);
+    uint64_t hash = game.hash;
+    clear_pass_count(game);
+    EXPECT_EQ(game.passes, 0);
+    EXPECT_EQ(game.hash, hash);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "search/transposition_table.h"
+#include "search/tree_search.h"
+#include "unit/search/search_fixture.h"
+
+namespace {
+
+TEST(TranspositionTable, LookupCopiesOnlyMoreVisitsOfTheSameKey) {
+    TranspositionTable table;
+    const uint64_t key = 0x0123456789ABCDEFULL;
+    TreeNode stored(1, 0.3f, 15);
+    stored.visits = 40;
+    stored.black_value_sum = 30.0;
+    table.store(key, stored);
+
+    struct Case {
+        uint64_t hash;
+        int visits;
+        bool copies;
+    };
+    for (Case c : {Case{key, 39, true}, Case{key, 40, false}, Case{key, 41, false},
+                   Case{key ^ (1ULL << 40), 0, false}}) {
+        TreeNode node(2, 0.7f, 15);
+        node.visits = c.visits;
+        node.black_value_sum = 1.0;
+        node.amaf_wins = 3.0;
+        table.lookup(c.hash, node);
+        EXPECT_EQ(node.visit_count(), c.copies ? 40 : c.visits);
+        EXPECT_DOUBLE_EQ(node.value_sum(), c.copies ? 30.0 : 1.0);
+        EXPECT_DOUBLE_EQ(node.amaf_wins.load(), 3.0);
+        EXPECT_EQ(node.amaf_visits.load(), 20);
+        EXPECT_FLOAT_EQ(node.prior, 0.7f);
+    }
+}
+
+TEST(TranspositionTable, ZeroedSlotsNeverMatch) {
+    TranspositionTable table;
+    EXPECT_EQ(table.entries.size(), TranspositionTable::slot_count);
+    TreeNode node(2, 0.7f, 15);
+    table.lookup(0, node);
+    EXPECT_EQ(node.visit_count(), 0);
+}
+
+TEST(TranspositionTable, SharedSlotsKeepTheLaterStore) {
+    const uint64_t a = 0x00000001000ABCDEULL;
+    for (uint64_t b : {a + (5ULL << 32), a + 500000ULL, a + 3 * 500000ULL}) {
+        TranspositionTable table;
+        ASSERT_EQ(TranspositionTable::slot_of(a), TranspositionTable::slot_of(b));
+        TreeNode first(1, 0.0f, 15), second(1, 0.0f, 15);
+        first.visits = 100;
+        first.black_value_sum = 60.0;
+        second.visits = 5;
+        second.black_value_sum = 1.0;
+        table.store(a, first);
+        table.store(b, second);
+
+        TreeNode probe_a(1, 0.0f, 15), probe_b(1, 0.0f, 15);
+        table.lookup(a, probe_a);
+        table.lookup(b, probe_b);
+        EXPECT_EQ(probe_a.visit_count(), 0);
+        EXPECT_EQ(probe_b.visit_count(), 5);
+    }
+}
+
+TEST(TranspositionTable, LowBitsPickTheSlot) {
+    EXPECT_EQ(TranspositionTable::slot_of(0xFFFFFFFF00000000ULL), 0u);
+    EXPECT_EQ(TranspositionTable::slot_of(500001), 1u);
+    EXPECT_EQ(TranspositionTable::slot_of(0xFFFFFFFFULL), 4294967295ULL % 500000);
+}
+
+// What one search stored gives the root of the next one its visits, so the
+// new root expands on its first simulation.
+TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
+    SearchSettings settings(1, 100);
+    Game game = new_game(7);
+    game.play(black, vertex_at(7, "c3"));
+    game.play(white, vertex_at(7, "e5"));
+    game.play(black, vertex_at(7, "b6"));
+
+    int stored;
+    {
+        TreeSearch first(game);
+        for (int i = 0; i < 30; i++) {
+            GamePosition position = game;
+            first.play_simulation(position, first.root);
+        }
+        stored = first.root.visit_count();
+    }
+    EXPECT_GE(stored, 30);
+
+    TreeSearch second(game);
+    GamePosition position = game;
+    second.play_simulation(position, second.root);
+    EXPECT_EQ(second.root.visit_count(), stored + 1);
+    EXPECT_TRUE(second.root.has_children());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board/game.h"
+#include "sgf/sgf_commands.h"
+#include "sgf/sgf_node.h"
+#include "sgf/sgf_writer.h"
+#include "temp_file.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A game with moves, an undone move, a komi and time settings of its own.
+Game busy_game() {
+    Game game;
+    game.init(13);
+    game.set_komi(0.5f);
+    game.set_time_control(60000, 3000, 10, 0);
+    game.play(black, game.vertex_of(3, 3));
+    game.play(white, game.vertex_of(9, 9));
+    game.play(black, game.vertex_of(3, 9));
+    game.undo();
+    return game;
+}
+
+void expect_same_game(const Game& a, const Game& b) {
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_FLOAT_EQ(a.komi, b.komi);
+    EXPECT_EQ(a.move_number, b.move_number);
+    ASSERT_EQ(a.history.size(), b.history.size());
+    for (size_t k = 0; k < a.history.size(); k++) EXPECT_EQ(a.history[k].hash, b.history[k].hash);
+    EXPECT_EQ(a.clock.main_time, b.clock.main_time);
+    EXPECT_EQ(a.clock.byo_time, b.clock.byo_time);
+    EXPECT_EQ(a.clock.byo_stones, b.clock.byo_stones);
+    EXPECT_EQ(a.clock.remaining[black], b.clock.remaining[black]);
+}
+
+TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
+    struct Case {
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"(;GM[4]SZ[19];B[aa])", "SGF Game is not a Go game"},
+        {"(;SZ[30];B[aa])", "Board size not supported."},
+        {"(;SZ[9];B[aa];W[aa])", "Illegal move"},
+        {"(;SZ[9]AB[ee]AW[ee])", "Illegal move"},
+        {"(;SZ[9];B[zz])", "Illegal SGF move"},
+        {"(;SZ[9];B[aa];W[bb](;B[cc])(;B[bb]))", "Illegal move"},  // in a variation
+        {"(;SZ[9]" + std::string(max_sgf_depth + 1, ';') + ")", "Illegal SGF move"},
+    };
+    for (const Case& c : cases) {
+        TempFile file(c.file);
+        Game game = busy_game();
+        try {
+            load_sgf_game(game, file.path(), loadsgf_default_moves);
+            ADD_FAILURE() << "loaded " << c.file;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.file;
+        }
+        expect_same_game(game, busy_game());
+    }
+    Game game = busy_game();
+    try {
+        load_sgf_game(game, testing::TempDir() + "missing/none.sgf", 5);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Error opening file");
+    }
+    expect_same_game(game, busy_game());
+}
+
+TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
+    TempFile file("(;SZ[9]KM[5.5];B[ee];W[cc];B[gg])\n(;SZ[19];B[dd])");
+    Game game = busy_game();
+    load_sgf_game(game, file.path(), 2);
+    EXPECT_EQ(game.size, 9);
+    EXPECT_FLOAT_EQ(game.komi, 5.5f);
+    EXPECT_EQ(game.move_number, 2);
+    EXPECT_EQ(game.history.size(), 3u);
+    EXPECT_EQ(game.squares[game.vertex_of(6, 2)], empty_point);
+    EXPECT_EQ(game.clock.main_time, Game().clock.main_time);  // a fresh clock
+    // Undo steps back through the loaded moves only.
+    EXPECT_TRUE(game.undo());
+    EXPECT_TRUE(game.undo());
+    EXPECT_FALSE(game.undo());
+
+    load_sgf_game(game, file.path(), loadsgf_default_moves);
+    EXPECT_EQ(game.move_number, 3);
+}
+
+TEST(SaveSgf, WritesTheWholeRecord) {
+    TempFile file("old contents that are longer than nothing");
+    Game game = busy_game();
+    save_sgf_game(game, file.path());
+    const std::string text = read_file(file.path());
+    const std::string start = "(;GM[1]FF[4]RU[Chinese]SZ[13]KM[0.5]PB";
+    const std::string end = "]\n;B[dj];W[jd])\n";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    Game reread;
+    load_sgf_game(reread, file.path(), loadsgf_default_moves);
+    EXPECT_EQ(reread.hash, game.hash);
+}
+
+TEST(SaveSgf, UnwritableFilesAreReported) {
+    Game game = busy_game();
+    for (const std::string path : {testing::TempDir() + "missing/out.sgf", std::string("/dev/full"),
+                                   testing::TempDir()}) {
+        try {
+            save_sgf_game(game, path);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "cannot write file") << path;
+        }
+    }
+    std::ifstream missing(testing::TempDir() + "missing/out.sgf");
+    EXPECT_FALSE(missing.good());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "sgf/sgf_collection.h"
+#include "sgf/sgf_node.h"
+
+// Calls visit(position, move) for every main-line position of the games of
+// a file whose index modulo `shards` is `shard`; move is the vertex played
+// next (-1 for a pass), and finish(position) with the last position of each
+// main line when given. Games that fail to load are skipped. Returns the
+// number of games walked.
+inline int walk_games(const std::string& file, int shard, int shards,
+                      const std::function<void(const GamePosition&, int)>& visit,
+                      const std::function<void(const GamePosition&)>& finish = nullptr) {
+    const std::vector<std::string> games = split_sgf_games(file);
+    int walked = 0;
+    for (std::size_t g = 0; g < games.size(); g++) {
+        if (static_cast<int>(g % shards) != shard) continue;
+        SgfNode root;
+        try {
+            root.load_string(games[g]);
+        } catch (const std::exception&) {
+            continue;
+        }
+        const SgfNode* node = &root;
+        while (const SgfNode* next = node->first_child()) {
+            const int move = next->node_move(node->position.to_move);
+            if (move == 0) break;
+            visit(node->position, move);
+            node = next;
+        }
+        if (finish) finish(node->position);
+        walked++;
+    }
+    return walked;
+}

@@ -1,0 +1,339 @@
+// The prior model's tables from game records. Sampled positions are set up
+// as the weight trainer's gatherer does (64 playouts, then the territory and
+// moyo maps); every legal move and the pass is a candidate. The weights are
+// fitted by minorization-maximization in the team model of move choice: a
+// candidate's strength is its pattern weight times the weights of its set
+// feature bits, and the played move wins against all candidates.
+//
+//   gen_prior_tables count SHARD SHARDS OUT.records GAMES.sgf...
+//   gen_prior_tables count-ends SHARD SHARDS OUT.records GAMES.sgf...
+//   gen_prior_tables fit OUT.cpp IN.records...
+//   gen_prior_tables evaluate SHARD SHARDS GAMES.sgf...  (compiled-in tables)
+//
+// Counting uses the process-wide playout statistics, so shards run as
+// separate processes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/rng.h"
+#include "board/zobrist.h"
+#include "frontend/config.h"
+#include "playout/move_features.h"
+#include "playout/ownership.h"
+#include "playout/playout.h"
+#include "playout/playout_patterns.h"
+#include "playout/prior_weights.h"
+#include "training/game_walk.h"
+
+namespace {
+
+constexpr int sample_one_in = 60;
+
+// Candidates of one sampled position, with the index of the move played
+// (-1 when it is not among them).
+int candidates_of(const GamePosition& pos, int move, std::vector<MoveFeatures>& out) {
+    OwnershipStats::instance().clear();
+    mc_win_rate(pos, 64);
+    const std::vector<int32_t> territory = pos.territory_map();
+    const std::vector<int32_t> moyo = pos.moyo_map();
+    const std::vector<int> legal = pos.legal_moves(pos.to_move);
+    out.resize(legal.size());
+    int played = -1;
+    for (std::size_t i = 0; i < legal.size(); i++) {
+        out[i].extract(pos, territory, moyo, legal[i]);
+        if (legal[i] == move) played = static_cast<int>(i);
+    }
+    return played;
+}
+
+template <typename Visit>
+void walk_samples(int shard, int shards, int argc, char** argv, int first, Visit visit) {
+    global_rng().seed(1000 + shard);
+    std::mt19937 sampler(shard);
+    std::vector<MoveFeatures> candidates;
+    for (int f = first; f < argc; f++) {
+        int positions = 0;
+        int games = walk_games(argv[f], shard, shards, [&](const GamePosition& pos, int move) {
+            if (sampler() % sample_one_in != 0) return;
+            int played = candidates_of(pos, move, candidates);
+            if (played < 0) return;
+            visit(candidates, played);
+            positions++;
+        });
+        std::fprintf(stderr, "shard %d: %s: %d games, %d positions\n", shard, argv[f], games,
+                     positions);
+    }
+}
+
+// Binary record of one candidate: pattern code and the 110 feature bits.
+struct Record {
+    int32_t pattern;
+    uint64_t bits[2];
+};
+
+Record record_of(const MoveFeatures& f) {
+    Record r{f.pattern, {0, 0}};
+    for (int b = 0; b < move_feature_count; b++) {
+        if (f.has(b)) r.bits[b / 64] |= uint64_t(1) << (b % 64);
+    }
+    return r;
+}
+
+// Per position: candidate count, played index, then the records.
+int count(int argc, char** argv) {
+    const int shard = std::atoi(argv[2]);
+    const int shards = std::atoi(argv[3]);
+    FILE* out = std::fopen(argv[4], "wb");
+    if (!out) {
+        std::perror(argv[4]);
+        return 1;
+    }
+    std::vector<Record> records;
+    walk_samples(shard, shards, argc, argv, 5, [&](const std::vector<MoveFeatures>& cands, int played) {
+        int32_t header[2] = {static_cast<int32_t>(cands.size()), played};
+        std::fwrite(header, sizeof header, 1, out);
+        records.clear();
+        for (const MoveFeatures& f : cands) records.push_back(record_of(f));
+        std::fwrite(records.data(), sizeof(Record), records.size(), out);
+    });
+    std::fclose(out);
+    return 0;
+}
+
+// The gatherer's end-of-game examples: at the final position of a game that
+// does not end in a pass, the pass is the move chosen, once there and once
+// after a pass (features of the side then to move, the same maps); each is
+// kept with a chance of one in three.
+int count_ends(int argc, char** argv) {
+    const int shard = std::atoi(argv[2]);
+    const int shards = std::atoi(argv[3]);
+    FILE* out = std::fopen(argv[4], "wb");
+    if (!out) {
+        std::perror(argv[4]);
+        return 1;
+    }
+    global_rng().seed(2000 + shard);
+    std::mt19937 sampler(100 + shard);
+    std::vector<MoveFeatures> cands;
+    auto write_example = [&](const std::vector<MoveFeatures>& list) {
+        if (sampler() % 3 != 0) return;
+        int32_t header[2] = {static_cast<int32_t>(list.size()), static_cast<int32_t>(list.size()) - 1};
+        std::fwrite(header, sizeof header, 1, out);
+        for (const MoveFeatures& f : list) {
+            const Record r = record_of(f);
+            std::fwrite(&r, sizeof r, 1, out);
+        }
+    };
+    for (int f = 5; f < argc; f++) {
+        walk_games(argv[f], shard, shards, [](const GamePosition&, int) {},
+                   [&](const GamePosition& final_position) {
+                       if (final_position.passes != 0) return;
+                       candidates_of(final_position, pass_move, cands);
+                       write_example(cands);
+                       const std::vector<int32_t> territory = final_position.territory_map();
+                       const std::vector<int32_t> moyo = final_position.moyo_map();
+                       const int passer = final_position.to_move;
+                       GamePosition after = final_position;
+                       after.play_pass();
+                       const std::vector<int> legal = after.legal_moves(passer);
+                       cands.resize(legal.size());
+                       for (std::size_t i = 0; i < legal.size(); i++) {
+                           cands[i].extract(after, territory, moyo, legal[i]);
+                       }
+                       write_example(cands);
+                   });
+        std::fprintf(stderr, "shard %d: %s done\n", shard, argv[f]);
+    }
+    std::fclose(out);
+    return 0;
+}
+
+struct Sample {
+    std::size_t first;  // index of its first candidate
+    int count;
+    int played;
+};
+
+int fit(int argc, char** argv) {
+    std::vector<Record> cands;
+    std::vector<Sample> positions;
+    for (int f = 3; f < argc; f++) {
+        FILE* in = std::fopen(argv[f], "rb");
+        if (!in) {
+            std::perror(argv[f]);
+            return 1;
+        }
+        int32_t header[2];
+        while (std::fread(header, sizeof header, 1, in) == 1) {
+            positions.push_back({cands.size(), header[0], header[1]});
+            cands.resize(cands.size() + header[0]);
+            if (std::fread(&cands[positions.back().first], sizeof(Record), header[0], in) !=
+                static_cast<std::size_t>(header[0])) {
+                return 1;
+            }
+        }
+        std::fclose(in);
+    }
+    std::fprintf(stderr, "%zu positions, %zu candidates\n", positions.size(), cands.size());
+
+    // The pass code and the codes played most often get weights.
+    std::unordered_map<int, long> played_codes;
+    for (const Sample& p : positions) played_codes[cands[p.first + p.played].pattern]++;
+    std::vector<std::pair<long, int>> ranked;
+    for (auto& entry : played_codes) {
+        if (entry.first != pass_pattern_code) ranked.push_back({entry.second, entry.first});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::vector<int> codes = {pass_pattern_code};
+    for (std::size_t i = 0; codes.size() < prior_pattern_count && i < ranked.size(); i++) {
+        codes.push_back(ranked[i].second);
+    }
+    if (codes.size() != prior_pattern_count) {
+        std::fprintf(stderr, "only %zu pattern codes\n", codes.size());
+        return 1;
+    }
+    const int np = prior_pattern_count;  // class np: every other code, weight 1
+    std::unordered_map<int, int> klass;
+    for (int i = 0; i < np; i++) klass[codes[i]] = i;
+    std::vector<int> pattern_class(cands.size());
+    for (std::size_t k = 0; k < cands.size(); k++) {
+        auto found = klass.find(cands[k].pattern);
+        pattern_class[k] = found == klass.end() ? np : found->second;
+    }
+
+    std::vector<double> feature(move_feature_count, 1.0), pattern(np + 1, 1.0);
+    std::vector<double> feature_wins(move_feature_count, 0.0), pattern_wins(np + 1, 0.0);
+    for (const Sample& p : positions) {
+        const std::size_t k = p.first + p.played;
+        pattern_wins[pattern_class[k]] += 1.0;
+        for (int w = 0; w < 2; w++) {
+            for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
+                feature_wins[w * 64 + __builtin_ctzll(bits)] += 1.0;
+            }
+        }
+    }
+    std::vector<double> strength(cands.size());
+    const int rounds = 30;
+    for (int it = 0; it < 2 * rounds; it++) {
+        const bool patterns_turn = it % 2 == 0;
+        std::vector<double> feature_den(move_feature_count, 0.0), pattern_den(np + 1, 0.0);
+        double log_likelihood = 0.0;
+        for (const Sample& p : positions) {
+            double total = 0.0;
+            for (std::size_t k = p.first; k < p.first + p.count; k++) {
+                double s = pattern[pattern_class[k]];
+                for (int w = 0; w < 2; w++) {
+                    for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
+                        s *= feature[w * 64 + __builtin_ctzll(bits)];
+                    }
+                }
+                strength[k] = s;
+                total += s;
+            }
+            log_likelihood += std::log(strength[p.first + p.played] / total);
+            for (std::size_t k = p.first; k < p.first + p.count; k++) {
+                const double share = strength[k] / total;
+                if (patterns_turn) {
+                    pattern_den[pattern_class[k]] += share / pattern[pattern_class[k]];
+                } else {
+                    for (int w = 0; w < 2; w++) {
+                        for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
+                            const int b = w * 64 + __builtin_ctzll(bits);
+                            feature_den[b] += share / feature[b];
+                        }
+                    }
+                }
+            }
+        }
+        // One virtual win and one virtual loss against weight 1; the
+        // feature step is damped, since features overlap.
+        if (patterns_turn) {
+            for (int i = 0; i < np; i++) {
+                pattern[i] = (pattern_wins[i] + 1.0) / (pattern_den[i] + 2.0 / (pattern[i] + 1.0));
+            }
+        } else {
+            for (int b = 0; b < move_feature_count; b++) {
+                const double target = (feature_wins[b] + 1.0) / (feature_den[b] + 2.0 / (feature[b] + 1.0));
+                feature[b] = std::sqrt(feature[b] * target);
+            }
+        }
+        std::fprintf(stderr, "step %2d (%s): mean log-likelihood %.5f\n", it + 1,
+                     patterns_turn ? "patterns" : "features", log_likelihood / positions.size());
+    }
+
+    FILE* out = std::fopen(argv[2], "w");
+    if (!out) return 1;
+    std::fprintf(out, "// Generated by training/generate_tables.sh; do not edit. Command:\n//  ");
+    for (int i = 0; i < argc; i++) std::fprintf(out, " %s", argv[i]);
+    std::fprintf(out,
+                 "\n// %zu positions.\n"
+                 "#include \"playout/prior_weights.h\"\n\n"
+                 "const double prior_feature_weights[move_feature_count] = {\n",
+                 positions.size());
+    for (int b = 0; b < move_feature_count; b++) std::fprintf(out, "    %.6g,  // %d\n", feature[b], b);
+    std::fprintf(out, "};\n\nconst int32_t prior_pattern_codes[prior_pattern_count] = {\n");
+    for (int code : codes) std::fprintf(out, "    0x%06X,\n", code);
+    std::fprintf(out, "};\n\nconst double prior_pattern_weights[prior_pattern_count] = {\n");
+    for (int i = 0; i < np; i++) std::fprintf(out, "    %.6g,\n", pattern[i]);
+    std::fprintf(out, "};\n");
+    std::fclose(out);
+    return 0;
+}
+
+// Top-1 and top-5 hits of the compiled-in model against uniform choice.
+int evaluate(int argc, char** argv) {
+    const int shard = std::atoi(argv[2]);
+    const int shards = std::atoi(argv[3]);
+    const PriorWeights& model = *PriorWeights::instance();
+    long positions = 0, top1 = 0, top5 = 0;
+    double uniform1 = 0.0, uniform5 = 0.0;
+    walk_samples(shard, shards, argc, argv, 4, [&](const std::vector<MoveFeatures>& cands, int played) {
+        const float mine = model.strength(cands[played]);
+        int better = 0, tied = 0;
+        for (std::size_t i = 0; i < cands.size(); i++) {
+            if (static_cast<int>(i) == played) continue;
+            const float s = model.strength(cands[i]);
+            better += s > mine;
+            tied += s == mine;
+        }
+        positions++;
+        top1 += better == 0 && tied == 0;
+        top5 += better + tied < 5;
+        uniform1 += 1.0 / cands.size();
+        uniform5 += std::min<double>(5.0, cands.size()) / cands.size();
+    });
+    std::printf("positions %ld top1 %ld top5 %ld uniform1 %.3f uniform5 %.3f\n", positions, top1,
+                top5, uniform1, uniform5);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    init_config_defaults();
+    Rng rng(zobrist_seed);
+    init_zobrist_keys(rng);
+    PlayoutPatterns::instance();
+    if (argc >= 6 && std::strcmp(argv[1], "count") == 0) return count(argc, argv);
+    if (argc >= 6 && std::strcmp(argv[1], "count-ends") == 0) return count_ends(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "fit") == 0) return fit(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "evaluate") == 0) return evaluate(argc, argv);
+    std::fprintf(stderr,
+                 "usage: %s count SHARD SHARDS OUT.records GAMES.sgf...\n"
+                 "       %s count-ends SHARD SHARDS OUT.records GAMES.sgf...\n"
+                 "       %s fit OUT.cpp IN.records...\n"
+                 "       %s evaluate SHARD SHARDS GAMES.sgf...\n",
+                 argv[0], argv[0], argv[0], argv[0]);
+    return 1;
+}
