@@ -2,20 +2,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "board/game.h"
 #include "book/book_generator.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
+#include "network/neural_net.h"
 
 void gtp_bench(const std::string&, int id, Game&) {
     gtp_reply_failure(id, "unknown command");
 }
 
-void gtp_netbench(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_netbench(const std::string&, int id, Game& game) {
+    NeuralNet::get()->benchmark(game);
+    gtp_reply_success(id);
 }
 
-void gtp_predict(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_predict(const std::string&, int id, Game& game) {
+    NeuralNet::get()->get_scored_moves(game, 2);
+    gtp_reply_success(id);
 }
 
 void gtp_bookgen(const std::string& command, int id, Game&) {

@@ -10,6 +10,9 @@
 #include "frontend/config.h"
 #include "frontend/gtp.h"
 #include "frontend/options.h"
+#include "network/neural_net.h"
+#include "playout/playout_patterns.h"
+#include "playout/prior_weights.h"
 
 namespace {
 
@@ -44,8 +47,13 @@ int main(int argc, char** argv) {
         init_zobrist_keys(rng);
     }
 
+    PriorWeights::instance();
+    PlayoutPatterns::instance();
+    NeuralNet::get();  // ends the process when OpenCL cannot start
+
     Game* game = new Game();
     game->init(19);
+    if (!NeuralNet::get()->self_test(*game)) return 1;
 
     std::string line;
     for (;;) {

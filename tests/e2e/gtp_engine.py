@@ -20,6 +20,14 @@ import time
 
 DEFAULT_TIMEOUT = 60.0
 
+# The start-up report on standard error: the weight loader's line through the
+# network self-test's verdict. Helpers drop it unless asked to keep it.
+STARTUP_REPORT = re.compile(rb"\d+ feature weights loaded.*?OpenCL self-test: passed\.\n", re.S)
+
+
+def drop_startup_report(data):
+    return STARTUP_REPORT.sub(b"", data, count=1)
+
 
 def engine_binary():
     binary = os.environ.get("VEXLO_BINARY")
@@ -39,19 +47,24 @@ def _to_bytes(line):
     return line if isinstance(line, bytes) else line.encode("latin-1")
 
 
-def run_session(lines, args=("--gtp",), timeout=DEFAULT_TIMEOUT, merge_stderr=False):
+def run_session(lines, args=("--gtp",), timeout=DEFAULT_TIMEOUT, merge_stderr=False,
+                keep_startup=False, env=None):
     """Sends every line (str or bytes, "\\n" added) and then end of input.
 
     Returns (stdout bytes, stderr bytes, exit status). With merge_stderr both
     streams go into one pipe, in the order they were written, returned as
-    stdout (stderr is then b"").
+    stdout (stderr is then b""). The start-up report is dropped unless
+    keep_startup is set.
     """
     data = b"".join(_to_bytes(line) + b"\n" for line in lines)
     result = subprocess.run(
         [engine_binary(), *args], input=data, timeout=timeout,
         stdout=subprocess.PIPE,
-        stderr=subprocess.STDOUT if merge_stderr else subprocess.PIPE)
-    return result.stdout, result.stderr or b"", result.returncode
+        stderr=subprocess.STDOUT if merge_stderr else subprocess.PIPE, env=env)
+    out, err = result.stdout, result.stderr or b""
+    if not keep_startup:
+        out, err = drop_startup_report(out), drop_startup_report(err)
+    return out, err, result.returncode
 
 
 class _PipeReader:
@@ -102,6 +115,11 @@ class _PipeReader:
             del self._data[:count]
             return chunk
 
+    def put_back(self, chunk):
+        """Returns bytes to the front of the collected data."""
+        with self._cond:
+            self._data[:0] = chunk
+
     def take_all(self):
         with self._cond:
             return self.take(len(self._data))
@@ -133,6 +151,7 @@ class GtpEngine:
             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self._stdout = _PipeReader(self.process.stdout)
         self._stderr = _PipeReader(self.process.stderr)
+        self._startup_seen = program is not None
 
     def __enter__(self):
         return self
@@ -190,8 +209,25 @@ class GtpEngine:
             raise AssertionError("%r failed: %r" % (line, text))
         return text
 
+    def _skip_startup_report(self):
+        """Drops the start-up report from standard error, once."""
+        if self._startup_seen:
+            return
+        self._startup_seen = True
+
+        def found(data):
+            match = STARTUP_REPORT.search(data)
+            return None if match is None else match.end()
+
+        end = self._stderr.wait_for(found, self.timeout)
+        if end is not None:
+            head = self._stderr.take(end)
+            match = STARTUP_REPORT.search(head)
+            self._stderr.put_back(head[:match.start()])
+
     def read_stderr_until(self, pattern, timeout=None):
         """Standard error up to the end of the first match of a bytes regex."""
+        self._skip_startup_report()
         regex = re.compile(_to_bytes(pattern) if isinstance(pattern, str) else pattern)
 
         def found(data):
@@ -205,6 +241,7 @@ class GtpEngine:
 
     def stderr(self, settle=0.2):
         """Standard error written so far (after a short settling wait)."""
+        self._skip_startup_report()
         time.sleep(settle)
         return self._stderr.take_all()
 

@@ -1,0 +1,44 @@
+"""Start-up: the weight loader, the OpenCL report and the self-test."""
+
+import os
+import re
+import tempfile
+import unittest
+
+from gtp_engine import run_session
+
+
+class Startup(unittest.TestCase):
+    def test_report_in_order(self):
+        out, err, status = run_session(["name"], keep_startup=True)
+        self.assertEqual((out, status), (b"= Vexlo\n\n", 0))
+        lines = err.decode().splitlines()
+        self.assertEqual(lines[0], "110 feature weights loaded, 2608 patterns")
+        expected = ["Initializing OpenCL", "Detected 1 OpenCL platforms", "Platform version: ",
+                    "Platform profile: ", "Platform name: ", "Platform vendor: ",
+                    "Device name: ", "Device type: ", "Device vendor: ", "Device driver: ",
+                    "Device speed: ", "Device cores: ", "Device score: ", "Selected platform: ",
+                    "Selected device: ", "with OpenCL ", "Wavefront/Warp size: ",
+                    "Max workgroup size: ", "Max workgroup dimensions: ",
+                    "Transferring weights to GPU...done", "OpenCL self-test: passed."]
+        at = 0
+        for prefix in expected:
+            while at < len(lines) and not lines[at].startswith(prefix):
+                at += 1
+            self.assertLess(at, len(lines), "missing %r in %s" % (prefix, lines))
+        self.assertTrue(re.search(r"^with OpenCL \d+\.\d+ capability$", err.decode(), re.M))
+
+    def test_no_opencl_platform_ends_with_status_1(self):
+        with tempfile.TemporaryDirectory() as empty:
+            env = dict(os.environ, OCL_ICD_VENDORS=empty)
+            for args in (("--gtp",), ("--gtp", "--nonets")):
+                with self.subTest(args=args):
+                    out, err, status = run_session(["name"], args=args, env=env,
+                                                   keep_startup=True)
+                    self.assertEqual(status, 1)
+                    self.assertEqual(out, b"")
+                    self.assertIn(b"clGetPlatformIDs", err)
+
+
+if __name__ == "__main__":
+    unittest.main()
