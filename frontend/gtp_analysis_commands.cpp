@@ -7,6 +7,7 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
+#include "playout/final_status.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_writer.h"
 
@@ -25,16 +26,23 @@ void gtp_mc_score(const std::string&, int id, Game& game) {
     gtp_reply_score(id, game.quick_score(game.komi));
 }
 
-void gtp_final_score(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_final_score(const std::string&, int id, Game& game) {
+    gtp_reply_score(id, game.final_score());
 }
 
-void gtp_final_status_list(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_final_status_list(const std::string& command, int id, Game& game) {
+    if (command.find("alive") != std::string::npos) {
+        gtp_reply_success(id, "%s", final_status_text(game, true).c_str());
+    } else if (command.find("dead") != std::string::npos) {
+        gtp_reply_success(id, "%s", final_status_text(game, false).c_str());
+    } else {
+        gtp_reply_success(id);
+    }
 }
 
-void gtp_influence(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_influence(const std::string&, int id, Game& game) {
+    gtp_reply_success(id);
+    game.print_influence(game.territory_map());
 }
 
 void gtp_loadsgf(const std::string& command, int id, Game& game) {

@@ -7,9 +7,10 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
 #include "network/neural_net.h"
+#include "playout/playout.h"
 
-void gtp_bench(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_bench(const std::string&, int, Game& game) {
+    playout_benchmark(game);
 }
 
 void gtp_netbench(const std::string&, int id, Game& game) {

@@ -112,7 +112,7 @@ int count(int argc, char** argv) {
 // The gatherer's end-of-game examples: at the final position of a game that
 // does not end in a pass, the pass is the move chosen, once there and once
 // after a pass (features of the side then to move, the same maps); each is
-// kept with a chance of one in three.
+// sampled at the rate of the main-line positions.
 int count_ends(int argc, char** argv) {
     const int shard = std::atoi(argv[2]);
     const int shards = std::atoi(argv[3]);
@@ -125,7 +125,7 @@ int count_ends(int argc, char** argv) {
     std::mt19937 sampler(100 + shard);
     std::vector<MoveFeatures> cands;
     auto write_example = [&](const std::vector<MoveFeatures>& list) {
-        if (sampler() % 3 != 0) return;
+        if (sampler() % sample_one_in != 0) return;
         int32_t header[2] = {static_cast<int32_t>(list.size()), static_cast<int32_t>(list.size()) - 1};
         std::fwrite(header, sizeof header, 1, out);
         for (const MoveFeatures& f : list) {
