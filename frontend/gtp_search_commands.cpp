@@ -5,13 +5,46 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
+#include "search/free_handicap.h"
+#include "search/search_commands.h"
 
-void gtp_genmove(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+namespace {
+
+// The colour word of genmove and kgs-genmove_cleanup; false once the
+// failure has been replied.
+bool read_move_colour(const std::string& command, int id, int& colour) {
+    std::istringstream in(command);
+    std::string word, colour_word;
+    in >> word >> colour_word;
+    if (!in) {
+        gtp_reply_failure(id, "syntax not understood");
+        return false;
+    }
+    if (!parse_gtp_colour(colour_word, colour)) {
+        gtp_reply_failure(id, "syntax error");
+        return false;
+    }
+    return true;
 }
 
-void gtp_kgs_genmove_cleanup(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void reply_move(int id, const Game& game, int move) {
+    gtp_reply_success(id, "%s", game.move_to_text(move).c_str());
+}
+
+}  // namespace
+
+void gtp_genmove(const std::string& command, int id, Game& game) {
+    int colour;
+    if (!read_move_colour(command, id, colour)) return;
+    search_and_play(game, colour, 0, [&](int move) { reply_move(id, game, move); });
+    ponder_after_reply(game);
+}
+
+void gtp_kgs_genmove_cleanup(const std::string& command, int id, Game& game) {
+    int colour;
+    if (!read_move_colour(command, id, colour)) return;
+    clear_pass_count(game);
+    search_and_play(game, colour, 1, [&](int move) { reply_move(id, game, move); });
 }
 
 void gtp_time_left(const std::string& command, int id, Game& game) {
@@ -30,16 +63,21 @@ void gtp_time_left(const std::string& command, int id, Game& game) {
     }
     game.clock.adjust_time(colour, time, stones);
     gtp_reply_success(id);
+    ponder_after_reply(game);
 }
 
-void gtp_auto(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
-}
+void gtp_auto(const std::string&, int, Game& game) { auto_command(game); }
 
-void gtp_go(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
-}
+void gtp_go(const std::string&, int, Game& game) { go_command(game); }
 
-void gtp_place_free_handicap(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_place_free_handicap(const std::string& command, int id, Game& game) {
+    std::istringstream in(command);
+    std::string word;
+    int stones;
+    in >> word;
+    if (!read_gtp_int(in, stones) || !place_free_handicap(game, stones)) {
+        gtp_reply_failure(id, "syntax not understood");
+        return;
+    }
+    gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

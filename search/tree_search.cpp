@@ -55,7 +55,7 @@ int TreeSearch::think(int colour, int flags) {
     search_thread_init();
     set_side_to_move(*game, colour);
     uint32_t t0 = tick_count();
-    clock.moves_expected = game->size * game->size / 5;
+    clock.moves_expected = expected_moves(game->size);
     int budget = clock.move_budget(colour);
 
     if (game->move_number < book_ply_limit) {

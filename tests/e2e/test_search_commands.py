@@ -1,0 +1,51 @@
+"""genmove, pondering and free handicap as a controller drives them."""
+
+import time
+import unittest
+
+from gtp_engine import GtpEngine
+
+FAST = ("--gtp", "--playouts", "2000")
+LEGAL_TEXT = r"^([a-hj-t]([1-9]|1[0-9])|pass|resign)$"
+
+
+class SearchCommands(unittest.TestCase):
+    def test_genmove_failures(self):
+        with GtpEngine(FAST + ("--noponder",)) as engine:
+            self.assertEqual(engine.command("genmove"), (False, "syntax not understood"))
+            self.assertEqual(engine.command("genmove x"), (False, "syntax error"))
+            self.assertEqual(engine.command("kgs-genmove_cleanup"), (False, "syntax not understood"))
+            self.assertEqual(engine.command("place_free_handicap x"), (False, "syntax not understood"))
+            self.assertEqual(engine.command("place_free_handicap -2"), (False, "syntax not understood"))
+
+    def test_genmove_plays_and_ponders_until_the_next_command(self):
+        with GtpEngine(FAST) as engine:
+            engine.ok("boardsize 9")
+            move = engine.ok("genmove b")
+            self.assertRegex(move, LEGAL_TEXT)
+            # Pondering runs now; the next command must be answered at once.
+            started = time.monotonic()
+            self.assertEqual(engine.ok("name"), "Vexlo")
+            self.assertLess(time.monotonic() - started, 10)
+            if move not in ("pass", "resign"):
+                self.assertEqual(engine.command("play w " + move), (False, "illegal move"))
+            self.assertRegex(engine.ok("kgs-genmove_cleanup w"), LEGAL_TEXT)
+
+    def test_closing_input_while_pondering_exits_with_status_1(self):
+        with GtpEngine(FAST) as engine:
+            engine.ok("boardsize 9")
+            engine.ok("genmove b")
+            time.sleep(0.5)
+            self.assertEqual(engine.close(), 1)
+            self.assertIn(b"Nothing at other end - exiting", engine.stderr(settle=0))
+
+    def test_free_handicap_answers_the_stones(self):
+        with GtpEngine(FAST + ("--noponder",)) as engine:
+            stones = engine.ok("place_free_handicap 4").split()
+            self.assertEqual(len(stones), 4)
+            for stone in stones:
+                self.assertEqual(engine.command("play w " + stone), (False, "illegal move"))
+
+
+if __name__ == "__main__":
+    unittest.main()
