@@ -8,6 +8,7 @@
 #include "frontend/gtp_handlers.h"
 #include "network/neural_net.h"
 #include "playout/playout.h"
+#include "tools/example_collector.h"
 
 void gtp_bench(const std::string&, int, Game& game) {
     playout_benchmark(game);
@@ -50,6 +51,16 @@ void gtp_pn(const std::string&, int id, Game&) {
     gtp_reply_failure(id, "unknown command");
 }
 
-void gtp_nettune(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_nettune(const std::string& command, int id, Game&) {
+    std::istringstream in(command);
+    std::string word, file_name;
+    in >> word >> file_name;
+    ExampleCollector collector;
+    try {
+        collector.run_nettune(file_name);
+    } catch (const std::runtime_error& error) {
+        gtp_reply_failure(id, "%s", error.what());
+        return;
+    }
+    gtp_reply_success(id);
 }

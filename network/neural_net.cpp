@@ -9,18 +9,14 @@
 
 LeafExpander NeuralNet::leaf_expander = nullptr;
 
-namespace {
-
-NeuralNet* net_instance = nullptr;
-
-}  // namespace
-
 NeuralNet* NeuralNet::get() {
-    if (net_instance == nullptr) {
-        net_instance = new NeuralNet();
-        net_instance->initialize();
-    }
-    return net_instance;
+    // Made once, also when several search threads ask first at the same time.
+    static NeuralNet* const instance = [] {
+        auto* net = new NeuralNet();
+        net->initialize();
+        return net;
+    }();
+    return instance;
 }
 
 void NeuralNet::initialize() {

@@ -17,8 +17,6 @@ struct ThreadDataHolder {
 
 thread_local ThreadDataHolder thread_holder;
 
-OpenCLEngine* engine_instance = nullptr;
-
 }  // namespace
 
 ThreadData* ThreadDataSlot::get() const { return thread_holder.data; }
@@ -30,17 +28,19 @@ void ThreadDataSlot::reset(ThreadData* data, bool kept) {
 }
 
 OpenCLEngine* OpenCLEngine::get() {
-    if (engine_instance == nullptr) {
-        engine_instance = new OpenCLEngine();
+    // Made once, also when several search threads ask first at the same time.
+    static OpenCLEngine* const instance = [] {
+        auto* engine = new OpenCLEngine();
         bool ok = false;
         try {
-            ok = engine_instance->initialize();
+            ok = engine->initialize();
         } catch (const cl::Error& e) {
             std::cerr << "OpenCL error: " << e.what() << ": " << e.err() << std::endl;
         }
         if (!ok) std::exit(1);
-    }
-    return engine_instance;
+        return engine;
+    }();
+    return instance;
 }
 
 void OpenCLEngine::init_thread() {

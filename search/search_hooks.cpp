@@ -20,7 +20,10 @@ const bool leaf_expander_set = (NeuralNet::leaf_expander = expand_evaluated_leaf
 
 bool network_available(const Position& pos) { return opt_use_nets && pos.size == 19; }
 
-void search_thread_init() { OpenCLEngine::get()->init_thread(); }
+void search_thread_init() {
+    NeuralNet::get();
+    OpenCLEngine::get()->init_thread();
+}
 
 // The thread's ThreadData goes with the thread.
 void search_thread_exit() {}

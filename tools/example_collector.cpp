@@ -78,7 +78,11 @@ void walk_example_positions(const std::string& game_text, const ExampleVisitor& 
     } catch (const std::exception&) {
         // walked as far as it was read
     }
-    walk_main_line(*root, visit);
+    try {
+        walk_main_line(*root, visit);
+    } catch (const std::runtime_error&) {
+        // a move off the board ends this game's walk
+    }
 }
 
 TrainingExample make_training_example(const Position& pos, int move, int next_move, int move_after_next) {
@@ -97,7 +101,9 @@ void collect_network_examples(std::vector<TrainingExample>& examples, std::strin
         walk_example_positions(games[g - 1], [&](const Position& pos, int move, int next, int after) {
             examples.push_back(make_training_example(pos, move, next, after));
         });
-        if (g % 100 == 0) diag_printf("Game %d, %d total positions\n", static_cast<int>(g), static_cast<int>(examples.size()));
+        if (g % 100 == 0) {
+            diag_printf("Game %d, %d total positions\n", static_cast<int>(g), static_cast<int>(examples.size()));
+        }
     }
     std::fputs("Shuffling training data...", stdout);
     std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/game.h"
+#include "frontend/config.h"
 #include "frontend/gtp.h"
 
 namespace {
@@ -16,7 +17,12 @@ std::string run(Game& game, const std::string& line) {
 
 class GtpGameState : public testing::Test {
 protected:
-    void SetUp() override { game.init(19); }
+    // time_left ponders after its reply; these tests check the game alone.
+    void SetUp() override {
+        game.init(19);
+        opt_ponder = false;
+    }
+    void TearDown() override { opt_ponder = true; }
     Game game;
 };
 

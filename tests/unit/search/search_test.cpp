@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/zobrist.h"
+#include "network/neural_net.h"
 #include "search/search_commands.h"
 #include "search/transposition_table.h"
 #include "search/tree_search.h"
@@ -38,6 +39,7 @@ TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
     Game game = middle_game(9);
     set_side_to_move(game, black);
     int before = stored_visits(game);
+    NeuralNet::get();  // its start-up report comes first, as in the engine
     TreeSearch search(game);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
