@@ -8,6 +8,7 @@
 #include "frontend/gtp_handlers.h"
 #include "network/neural_net.h"
 #include "playout/playout.h"
+#include "playout/prior_weights.h"
 #include "tools/example_collector.h"
 
 void gtp_bench(const std::string&, int, Game& game) {
@@ -35,8 +36,16 @@ void gtp_bookgen(const std::string& command, int id, Game&) {
     }
 }
 
-void gtp_tune(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_tune(const std::string& command, int id, Game&) {
+    std::istringstream in(command);
+    std::string word, file_name;
+    in >> word >> file_name;
+    try {
+        PriorWeights model;
+        model.run_mm_training(file_name);  // returns only by an error
+    } catch (const std::runtime_error& error) {
+        gtp_reply_failure(id, "%s", error.what());
+    }
 }
 
 void gtp_genetune(const std::string&, int id, Game&) {
