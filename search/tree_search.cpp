@@ -116,6 +116,7 @@ int TreeSearch::think(int colour, int flags) {
 void TreeSearch::ponder() { ponder_until(input_pending); }
 
 void TreeSearch::ponder_until(const std::function<bool()>& stop) {
+    search_thread_init();
     OwnershipStats::instance().clear();
     mc_win_rate(*game, 64);
 
