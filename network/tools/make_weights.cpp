@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "tests/support/reference_net.h"
+#include "tests/support/weights_file.h"
 
 namespace {
 
 constexpr uint64_t weights_seed = 20261215;
-constexpr double window = 0.005;
 
 double deviation(const std::vector<double>& v) {
     double sum = 0.0, sq = 0.0;
@@ -71,22 +71,6 @@ int main(int argc, char** argv) {
     }
     std::fclose(out);
 
-    FILE* header = std::fopen(argv[2], "w");
-    if (!header) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
-    }
-    std::fprintf(header,
-                 "#pragma once\n\n"
-                 "// Written by make_network_weights with weights.bin: the probabilities of\n"
-                 "// d4 and q4 on the empty board that pass the self-test.\n"
-                 "constexpr double self_test_d4_low = %.9g;\n"
-                 "constexpr double self_test_d4_high = %.9g;\n"
-                 "constexpr double self_test_q4_low = %.9g;\n"
-                 "constexpr double self_test_q4_high = %.9g;\n",
-                 probs[60] * (1.0 - window), probs[60] * (1.0 + window),
-                 probs[72] * (1.0 - window), probs[72] * (1.0 + window));
-    std::fclose(header);
-    std::fprintf(stderr, "d4 %.9g q4 %.9g\n", probs[60], probs[72]);
+    if (!write_self_test_windows(argv[2], "make_network_weights", probs)) return 1;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "network/opencl_engine.h"
 #include "sgf/sgf_collection.h"
 #include "tests/support/reference_net.h"
+#include "tests/support/weights_file.h"
 #include "training/network/example_file.h"
 
 int main(int argc, char** argv) {
@@ -24,13 +25,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WEIGHTS.bin FILE.sgf COUNT OUT.bin\n", argv[0]);
         return 1;
     }
-    std::vector<float> blob(network_weight_total + 1);
-    FILE* in = std::fopen(argv[1], "rb");
-    if (!in || std::fread(blob.data(), sizeof(float), blob.size(), in) != network_weight_total) {
-        std::fprintf(stderr, "%s: not a weights file of %zu floats\n", argv[1], network_weight_total);
-        return 1;
-    }
-    std::fclose(in);
+    std::vector<float> blob;
+    if (!read_weights_file(argv[1], blob)) return 1;
     init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
