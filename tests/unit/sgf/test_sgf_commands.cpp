@@ -9,16 +9,10 @@
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
 #include "sgf/sgf_writer.h"
+#include "support/file_text.h"
 #include "temp_file.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A game with moves, an undone move, a komi and time settings of its own.
 Game busy_game() {

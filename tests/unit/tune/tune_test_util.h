@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/file_text.h"
+
 // A scratch folder that is the working directory while the object lives.
 class ScratchDir {
 public:
@@ -35,13 +37,6 @@ public:
     std::string path;
     std::string previous;
 };
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
