@@ -8,11 +8,20 @@ over dead stones is played on with kgs-genmove_cleanup.
 
 usage: gnugo_match.py --engine build/vexlo [--games 20] [--size 9]
                       [--komi 7] [--seconds 2] [--threads 8] [--sgf DIR]
+                      [--engine-args "--nonets"] [--parallel N] [--results FILE]
+
+With --results every finished game is appended to FILE as it ends, and a
+match started again with the same FILE plays only the games not in it, so a
+long match can be stopped and resumed. --parallel plays N games at once
+(give each engine fewer --threads then).
 """
 
 import argparse
+import concurrent.futures
+import json
 import math
 import os
+import shlex
 import subprocess
 import sys
 import threading
@@ -108,7 +117,7 @@ def dead_stones_disputed(engine, gnugo):
 
 def play_game(args, number, engine_colour, log):
     """Returns (engine_won, reason, engine_move_seconds, moves, result)."""
-    engine_argv = [args.engine, "--gtp", "--threads", str(args.threads)]
+    engine_argv = [args.engine, "--gtp", "--threads", str(args.threads)] + shlex.split(args.engine_args)
     if args.noponder:
         engine_argv.append("--noponder")
     engine = Gtp(engine_argv, log)
@@ -174,17 +183,46 @@ def wilson(wins, n, z=1.96):
     return max(0.0, centre - half), min(1.0, centre + half)
 
 
+def run_game(args, g, log):
+    """Plays game g (engine black on even g) and returns its record."""
+    engine_colour = g % 2
+    try:
+        won, reason, seconds, moves, result = play_game(args, g, engine_colour, log)
+    except GtpError as e:
+        print("game %d: aborted: %s" % (g + 1, e), flush=True)
+        won, reason, seconds, moves, result = False, "error", [], [], "error"
+    if args.sgf:
+        write_sgf(os.path.join(args.sgf, "game%03d.sgf" % (g + 1)), args.size, args.komi,
+                  engine_colour, moves, result)
+    return {"game": g + 1, "colour": colour_name(engine_colour), "won": bool(won),
+            "result": result, "moves": len(moves), "seconds": seconds}
+
+
+def read_results(path):
+    records = {}
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if line.strip():
+                    r = json.loads(line)
+                    records[r["game"]] = r
+    return records
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--engine", required=True)
+    parser.add_argument("--engine-args", default="", help="more engine options, e.g. \"--nonets\"")
     parser.add_argument("--games", type=int, default=20)
     parser.add_argument("--size", type=int, default=9)
     parser.add_argument("--komi", type=float, default=7.0)
     parser.add_argument("--seconds", type=int, default=2, help="seconds per engine move")
     parser.add_argument("--threads", type=int, default=os.cpu_count())
     parser.add_argument("--noponder", action="store_true")
+    parser.add_argument("--parallel", type=int, default=1, help="games played at once")
     parser.add_argument("--max-moves", type=int, default=0, help="default 3 x size x size")
     parser.add_argument("--sgf", help="folder for the game records")
+    parser.add_argument("--results", help="file of finished games; resumes a match")
     parser.add_argument("--log", default="/dev/null", help="engine standard error")
     args = parser.parse_args()
     if args.max_moves == 0:
@@ -192,34 +230,34 @@ def main():
     if args.sgf:
         os.makedirs(args.sgf, exist_ok=True)
 
-    wins = 0
-    over_time = 0
-    all_seconds = []
-    with open(args.log, "a") as log:
-        for g in range(args.games):
-            engine_colour = g % 2
-            try:
-                won, reason, seconds, moves, result = play_game(args, g, engine_colour, log)
-            except GtpError as e:
-                print("game %d: aborted: %s" % (g + 1, e), flush=True)
-                won, reason, seconds, moves, result = False, "error", [], [], "error"
-            wins += won
-            all_seconds += seconds
+    records = read_results(args.results)
+    todo = [g for g in range(args.games) if g + 1 not in records]
+    if records:
+        print("%d games already played, %d to play" % (args.games - len(todo), len(todo)), flush=True)
+    lock = threading.Lock()
+    with open(args.log, "a") as log, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
+        for r in pool.map(lambda g: run_game(args, g, log), todo):
+            with lock:
+                records[r["game"]] = r
+                if args.results:
+                    with open(args.results, "a") as f:
+                        f.write(json.dumps(r) + "\n")
+            seconds = r["seconds"]
             late = sum(1 for s in seconds if s > args.seconds)
-            over_time += late
-            slowest = max(seconds) if seconds else 0.0
-            print("game %d: engine %s, %s (%s), %d moves, engine %.2f s/move, slowest %.2f s%s; %d/%d won"
-                  % (g + 1, colour_name(engine_colour), "won" if won else "lost", result, len(moves),
-                     sum(seconds) / max(1, len(seconds)), slowest,
-                     ", %d over time" % late if late else "", wins, g + 1), flush=True)
-            if args.sgf:
-                write_sgf(os.path.join(args.sgf, "game%03d.sgf" % (g + 1)), args.size, args.komi,
-                          engine_colour, moves, result)
+            print("game %d: engine %s, %s (%s), %d moves, engine %.2f s/move, slowest %.2f s%s"
+                  % (r["game"], r["colour"], "won" if r["won"] else "lost", r["result"], r["moves"],
+                     sum(seconds) / max(1, len(seconds)), max(seconds) if seconds else 0.0,
+                     ", %d over time" % late if late else ""), flush=True)
 
-    low, high = wilson(wins, args.games)
+    played = [r for g, r in sorted(records.items()) if g <= args.games]
+    wins = sum(r["won"] for r in played)
+    all_seconds = [s for r in played for s in r["seconds"]]
+    over_time = sum(1 for s in all_seconds if s > args.seconds)
+    low, high = wilson(wins, len(played))
     print("%dx%d komi %g, %d s/move: engine won %d of %d = %.1f%% (95%% interval %.1f%% to %.1f%%)"
-          % (args.size, args.size, args.komi, args.seconds, wins, args.games,
-             100.0 * wins / max(1, args.games), 100 * low, 100 * high))
+          % (args.size, args.size, args.komi, args.seconds, wins, len(played),
+             100.0 * wins / max(1, len(played)), 100 * low, 100 * high))
     if all_seconds:
         print("engine time per move: mean %.2f s, max %.2f s against %d s; %d moves over time"
               % (sum(all_seconds) / len(all_seconds), max(all_seconds), args.seconds, over_time))
