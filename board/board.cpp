@@ -47,38 +47,30 @@ void Board::reset(int n) {
     string_libs[no_string] = 16384;
 }
 
-void Board::add_to_neighbours(int vertex, int colour) {
-    const uint16_t delta = static_cast<uint16_t>((1 << (4 * colour)) - 256);
-    const int n0 = vertex + dirs[0], n1 = vertex + dirs[1];
-    const int n2 = vertex + dirs[2], n3 = vertex + dirs[3];
-    neighbour_counts[n0] += delta;
-    neighbour_counts[n1] += delta;
-    neighbour_counts[n2] += delta;
-    neighbour_counts[n3] += delta;
+// Adds delta to the neighbour counts around vertex and step to the
+// liberties of each distinct neighbouring string.
+static inline void shift_neighbours(Board& b, int vertex, uint16_t delta, int step) {
+    const int n0 = vertex + b.dirs[0], n1 = vertex + b.dirs[1];
+    const int n2 = vertex + b.dirs[2], n3 = vertex + b.dirs[3];
+    b.neighbour_counts[n0] += delta;
+    b.neighbour_counts[n1] += delta;
+    b.neighbour_counts[n2] += delta;
+    b.neighbour_counts[n3] += delta;
 
-    const int s0 = string_id[n0], s1 = string_id[n1];
-    const int s2 = string_id[n2], s3 = string_id[n3];
-    string_libs[s0]--;
-    if (s1 != s0) string_libs[s1]--;
-    if (s2 != s0 && s2 != s1) string_libs[s2]--;
-    if (s3 != s0 && s3 != s1 && s3 != s2) string_libs[s3]--;
+    const int s0 = b.string_id[n0], s1 = b.string_id[n1];
+    const int s2 = b.string_id[n2], s3 = b.string_id[n3];
+    b.string_libs[s0] += step;
+    if (s1 != s0) b.string_libs[s1] += step;
+    if (s2 != s0 && s2 != s1) b.string_libs[s2] += step;
+    if (s3 != s0 && s3 != s1 && s3 != s2) b.string_libs[s3] += step;
+}
+
+void Board::add_to_neighbours(int vertex, int colour) {
+    shift_neighbours(*this, vertex, static_cast<uint16_t>((1 << (4 * colour)) - 256), -1);
 }
 
 void Board::remove_from_neighbours(int vertex, int colour) {
-    const uint16_t delta = static_cast<uint16_t>(256 - (1 << (4 * colour)));
-    const int n0 = vertex + dirs[0], n1 = vertex + dirs[1];
-    const int n2 = vertex + dirs[2], n3 = vertex + dirs[3];
-    neighbour_counts[n0] += delta;
-    neighbour_counts[n1] += delta;
-    neighbour_counts[n2] += delta;
-    neighbour_counts[n3] += delta;
-
-    const int s0 = string_id[n0], s1 = string_id[n1];
-    const int s2 = string_id[n2], s3 = string_id[n3];
-    string_libs[s0]++;
-    if (s1 != s0) string_libs[s1]++;
-    if (s2 != s0 && s2 != s1) string_libs[s2]++;
-    if (s3 != s0 && s3 != s1 && s3 != s2) string_libs[s3]++;
+    shift_neighbours(*this, vertex, static_cast<uint16_t>(256 - (1 << (4 * colour))), 1);
 }
 
 int Board::remove_string(int stone) {
@@ -140,22 +132,11 @@ int Board::place_stone(int colour, int vertex) {
         if (sq == enemy) {
             if (string_libs[string_id[n]] == 0) prisoners[colour] += remove_string(n);
         } else if (sq == colour) {
-            const int own = string_id[vertex];
-            const int other = string_id[n];
-            if (own != other) {
-                if (string_size[own] >= string_size[other]) {
-                    merge_strings(own, other);
-                } else {
-                    merge_strings(other, own);
-                }
-            }
+            join_with(vertex, n);
         }
     }
 
-    const int last = empty_points[--empty_count];
-    const int slot = empty_index[vertex];
-    empty_points[slot] = last;
-    empty_index[last] = slot;
+    take_empty(vertex);
 
     if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
     return -1;
@@ -181,10 +162,7 @@ int Board::place_stone_in_eye(int colour, int vertex) {
         }
     }
 
-    const int last = empty_points[--empty_count];
-    const int slot = empty_index[vertex];
-    empty_points[slot] = last;
-    empty_index[last] = slot;
+    take_empty(vertex);
 
     prisoners[colour] += captured;
     return captured == 1 ? ko : -1;

@@ -81,6 +81,26 @@ public:
     }
     int empty_neighbours(int v) const { return (neighbour_counts[v] >> 8) & 15; }
     int libs_at(int v) const { return string_libs[string_id[v]]; }
+
+    // Joins the string at vertex with a friendly neighbour's, the smaller
+    // into the larger.
+    void join_with(int vertex, int neighbour) {
+        const int own = string_id[vertex];
+        const int other = string_id[neighbour];
+        if (own == other) return;
+        if (string_size[own] >= string_size[other]) {
+            merge_strings(own, other);
+        } else {
+            merge_strings(other, own);
+        }
+    }
+    // Takes a newly filled vertex out of the empty list.
+    void take_empty(int vertex) {
+        const int last = empty_points[--empty_count];
+        const int slot = empty_index[vertex];
+        empty_points[slot] = last;
+        empty_index[last] = slot;
+    }
     int vertex_of(int x, int y) const { return (y + 1) * (size + 2) + x + 1; }
 
     uint8_t squares[max_vertices];

@@ -72,15 +72,7 @@ int HashedBoard::play_stone(int colour, int vertex) {
                 ko = n;
             }
         } else if (sq == colour) {
-            const int own = string_id[vertex];
-            const int other = string_id[n];
-            if (own != other) {
-                if (string_size[own] >= string_size[other]) {
-                    merge_strings(own, other);
-                } else {
-                    merge_strings(other, own);
-                }
-            }
+            join_with(vertex, n);
         }
     }
 
@@ -88,10 +80,7 @@ int HashedBoard::play_stone(int colour, int vertex) {
     prisoners[colour] += captured;
     hash ^= prisoner_key(colour, prisoners[colour]);
 
-    const int last = empty_points[--empty_count];
-    const int slot = empty_index[vertex];
-    empty_points[slot] = last;
-    empty_index[last] = slot;
+    take_empty(vertex);
 
     if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
     return (captured == 1 && eye) ? ko : -1;

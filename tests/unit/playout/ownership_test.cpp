@@ -94,7 +94,9 @@ TEST_F(OwnershipTest, MapsLeaveDeadStonesOut) {
     EXPECT_EQ(map, alive_only.bouzy_map(21));
     EXPECT_EQ(pos.moyo_map(), alive_only.bouzy_map(10));
     for (int v = 0; v < pos.num_vertices; v++) {
-        if (pos.squares[v] == off_board) EXPECT_EQ(map[v], 0);
+        if (pos.squares[v] == off_board) {
+            EXPECT_EQ(map[v], 0);
+        }
     }
 }
 

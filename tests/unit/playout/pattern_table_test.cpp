@@ -151,7 +151,9 @@ TEST(PlayoutPatterns, SymmetricImagesAndColourExchangeAgree) {
             EXPECT_EQ(table().weights[1][image], table().weights[1][x]);
         }
         EXPECT_EQ(table().weights[1][x], table().weights[0][swap_3x3_colours(x)]);
-        if (i < playout_pattern_count) EXPECT_EQ(table().weights[0][x], playout_pattern_weights[i]);
+        if (i < playout_pattern_count) {
+            EXPECT_EQ(table().weights[0][x], playout_pattern_weights[i]);
+        }
     }
 }
 

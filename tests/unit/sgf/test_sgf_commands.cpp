@@ -110,7 +110,7 @@ TEST(SaveSgf, WritesTheWholeRecord) {
 
 TEST(SaveSgf, UnwritableFilesAreReported) {
     Game game = busy_game();
-    for (const std::string path : {testing::TempDir() + "missing/out.sgf", std::string("/dev/full"),
+    for (const std::string& path : {testing::TempDir() + "missing/out.sgf", std::string("/dev/full"),
                                    testing::TempDir()}) {
         try {
             save_sgf_game(game, path);
