@@ -115,15 +115,15 @@ def dead_stones_disputed(engine, gnugo):
     return engine_dead != set(gnugo.send("final_status_list dead").upper().split())
 
 
-def play_game(args, number, engine_colour, log):
-    """Returns (engine_won, reason, engine_move_seconds, moves, result)."""
+def play_game(args, number, engine_colour, log, moves):
+    """Returns (engine_won, reason, engine_move_seconds, moves, result); the
+    moves are appended to the given list as they are played."""
     engine_argv = [args.engine, "--gtp", "--threads", str(args.threads)] + shlex.split(args.engine_args)
     if args.noponder:
         engine_argv.append("--noponder")
     engine = Gtp(engine_argv, log)
     gnugo = Gtp(GNUGO, subprocess.DEVNULL)
     seconds = []
-    moves = []
     try:
         for p in (engine, gnugo):
             p.send("boardsize %d" % args.size)
@@ -186,11 +186,15 @@ def wilson(wins, n, z=1.96):
 def run_game(args, g, log):
     """Plays game g (engine black on even g) and returns its record."""
     engine_colour = g % 2
+    partial_moves = []
     try:
-        won, reason, seconds, moves, result = play_game(args, g, engine_colour, log)
+        won, reason, seconds, moves, result = play_game(args, g, engine_colour, log, partial_moves)
     except GtpError as e:
-        print("game %d: aborted: %s" % (g + 1, e), flush=True)
-        won, reason, seconds, moves, result = False, "error", [], [], "error"
+        # A game that never started says nothing of strength: stop the match.
+        if not partial_moves:
+            raise SystemExit("game %d could not start: %s" % (g + 1, e))
+        print("game %d: aborted, counted as lost: %s" % (g + 1, e), flush=True)
+        won, reason, seconds, moves, result = False, "error", [], partial_moves, "error"
     if args.sgf:
         write_sgf(os.path.join(args.sgf, "game%03d.sgf" % (g + 1)), args.size, args.komi,
                   engine_colour, moves, result)
