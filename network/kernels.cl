@@ -11,6 +11,11 @@
 // to 15 twice, with equal results), so the items need no reduction between
 // them and the work-item loop over lx vectorises. Every loop of a compute
 // phase is fully unrolled so that the work-item loop stays the innermost.
+//
+// With the lanes on the columns, a store into the merge layout (outputs
+// fastest) is a scatter. Groups of 32 outputs instead write their sums to
+// the row buffer and store them, after a barrier, as 8 x 8 blocks
+// transposed with shuffles.
 
 #define BOARD 19
 #define POINTS 361
@@ -35,9 +40,9 @@
 // the staging rows, zeros off the board. Item (lx, ly) fills strip
 // columns lx, lx + 8 and lx + 16 of the strips ly, ly + group height, ...
 // (strip = one channel of one row); max_passes covers the smallest group.
-inline void stage_rows(const __global float* restrict in, __local float* chan,
-                       __local float* rowbuf, size_t g, int first_row, int rows,
-                       int strip, int chan_rows, int max_passes) {
+static inline __attribute__((always_inline)) void stage_rows(const __global float* restrict in, __local float* chan,
+                              __local float* rowbuf, size_t g, int first_row, int rows,
+                              int strip, int chan_rows, int max_passes) {
     const size_t lx = get_local_id(0);
     const size_t ly = get_local_id(1);
     const size_t height = get_local_size(1);
@@ -63,7 +68,7 @@ inline void stage_rows(const __global float* restrict in, __local float* chan,
 }
 
 // The item's output, its weights and its three columns. z is a zero read
-// from staged padding (strip column pad_col of the first strip) after the
+// from staged padding (chan[pad_col], a padding column) after the
 // barrier: every address of the phase depends on it, so the compiler can
 // neither compute them before the barrier nor hoist them out of a branch,
 // where they would become per-item values and the loads gathers.
@@ -85,6 +90,64 @@ inline void stage_rows(const __global float* restrict in, __local float* chan,
         m[col2 * outputs] = acc2;                                                \
     }
 
+// Stores the 8 x 8 block at t (row o = the 8 columns of output o) at m
+// with the outputs contiguous: column k goes to m + k * stride.
+static inline void transpose_store(const __local float* t, __global float* m, size_t stride) {
+    const uint8 lo_pairs = (uint8)(0, 8, 1, 9, 4, 12, 5, 13);
+    const uint8 hi_pairs = (uint8)(2, 10, 3, 11, 6, 14, 7, 15);
+    const uint8 lo_quads = (uint8)(0, 1, 8, 9, 4, 5, 12, 13);
+    const uint8 hi_quads = (uint8)(2, 3, 10, 11, 6, 7, 14, 15);
+    const uint8 lo_halves = (uint8)(0, 1, 2, 3, 8, 9, 10, 11);
+    const uint8 hi_halves = (uint8)(4, 5, 6, 7, 12, 13, 14, 15);
+    float8 r[8], u[8], v[8];
+    _Pragma("unroll") for (int i = 0; i < 8; i++) r[i] = vload8(i, t);
+    _Pragma("unroll") for (int i = 0; i < 4; i++) {
+        u[2 * i] = shuffle2(r[2 * i], r[2 * i + 1], lo_pairs);
+        u[2 * i + 1] = shuffle2(r[2 * i], r[2 * i + 1], hi_pairs);
+    }
+    _Pragma("unroll") for (int h = 0; h < 8; h += 4) {
+        v[h] = shuffle2(u[h], u[h + 2], lo_quads);
+        v[h + 1] = shuffle2(u[h], u[h + 2], hi_quads);
+        v[h + 2] = shuffle2(u[h + 1], u[h + 3], lo_quads);
+        v[h + 3] = shuffle2(u[h + 1], u[h + 3], hi_quads);
+    }
+    _Pragma("unroll") for (int k = 0; k < 4; k++) {
+        vstore8(shuffle2(v[k], v[k + 4], lo_halves), 0, m + k * stride);
+        vstore8(shuffle2(v[k], v[k + 4], hi_halves), 0, m + (k + 4) * stride);
+    }
+}
+
+// The same through the row buffer, for groups of 32 outputs. Each item
+// writes its three column vectors into the transpose area at t0 (768
+// floats): block (j, q) holds column vector j of outputs 8q .. 8q + 7, one
+// row of 8 columns per output. After a barrier the first 12 items each store
+// one block; the explicit vectors keep that phase out of the vectoriser.
+// z2 is a zero read from staged padding after that barrier, for the same
+// reason as z.
+#define STAGE_OUT(t0, acc0, acc1, acc2)                                          \
+    {                                                                            \
+        __local float* t = (t0) + ((get_local_id(1) | z) * 8 + lx);              \
+        t[0] = acc0;                                                             \
+        t[256] = acc1;                                                           \
+        t[512] = acc2;                                                           \
+    }
+
+#define STORE_OUT(t0, row, zero_at)                                              \
+    {                                                                            \
+        const size_t z2 = (size_t)chan[zero_at];                                 \
+        const size_t b = get_local_id(1) * 8 + get_local_id(0) + z2;             \
+        if (b < 12) {                                                            \
+            const size_t j = b >> 2;                                             \
+            const size_t q = b & 3;                                              \
+            const size_t first_col = j * 8 - (j >> 1) * 5;                       \
+            const size_t outputs2 = get_global_size(1);                          \
+            const __local float* t = (t0) + (j * 32 + q * 8) * 8;                \
+            __global float* m = merge + ((size_t)(g * BOARD + (row)) * BOARD + first_col) * outputs2 \
+                                + get_group_id(1) * 32 + q * 8;                  \
+            transpose_store(t, m, outputs2);                                     \
+        }                                                                        \
+    }
+
 // One output row from staged rows s0 .. s0 + 2.
 #define TAPS3(acc0, acc1, acc2, s0)                                              \
     _Pragma("unroll") for (int c = 0; c < GROUP; c++) {                          \
@@ -100,8 +163,8 @@ inline void stage_rows(const __global float* restrict in, __local float* chan,
     }
 
 // A tile the staging rows cannot hold, straight from global memory.
-inline void convolve3_direct(const __global float* restrict in, __global float* restrict merge,
-                             const __global float* restrict weights, size_t g, int r0, int rows) {
+static inline void convolve3_direct(const __global float* restrict in, __global float* restrict merge,
+                                    const __global float* restrict weights, size_t g, int r0, int rows) {
     const size_t lx = get_local_id(0);
     const size_t o = get_global_id(1);
     const size_t outputs = get_global_size(1);
@@ -125,7 +188,7 @@ inline void convolve3_direct(const __global float* restrict in, __global float* 
     }
 }
 
-// Any row tile, straight from global memory.
+// Any row tile and group size, straight from global memory.
 __kernel __attribute__((work_group_size_hint(8, 32, 1)))
 void convolve3(const __global float* restrict in, __global float* restrict merge,
                const __global float* restrict weights, __local float* chan,
@@ -133,11 +196,11 @@ void convolve3(const __global float* restrict in, __global float* restrict merge
     convolve3_direct(in, merge, weights, get_group_id(0), get_group_id(2) * rowtile, rowtile);
 }
 
-// The same for a tile of one row: its 3 input rows are staged.
+// A tile of one row, any group size: its 3 input rows are staged.
 __kernel __attribute__((work_group_size_hint(8, 32, 1)))
 void convolve3_row(const __global float* restrict in, __global float* restrict merge,
-                   const __global float* restrict weights, __local float* chan,
-                   __local float* rowbuf, const int rowtile) {
+                   const __global float* restrict weights, __local float* restrict chan,
+                   __local float* restrict rowbuf, const int rowtile) {
     const size_t g = get_group_id(0);
     const int r0 = get_group_id(2);
     stage_rows(in, chan, rowbuf, g, r0 - 1, 3, STRIP3, CHAN_ROWS3, 8);
@@ -148,76 +211,87 @@ void convolve3_row(const __global float* restrict in, __global float* restrict m
     STORE_ROW(r0, a0, a1, a2)
 }
 
-// The same for a tile of 2 to 4 rows and a group of at least 9 outputs: the
-// 6 input rows are staged, the last 3 in the row buffer.
-__kernel __attribute__((work_group_size_hint(8, 32, 1)))
-void convolve3_tile(const __global float* restrict in, __global float* restrict merge,
-                    const __global float* restrict weights, __local float* chan,
-                    __local float* rowbuf, const int rowtile) {
+// The same for groups of 32 outputs, stored through the row buffer.
+__kernel __attribute__((reqd_work_group_size(8, 32, 1)))
+void convolve3_row32(const __global float* restrict in, __global float* restrict merge,
+                     const __global float* restrict weights, __local float* restrict chan,
+                     __local float* restrict rowbuf, const int rowtile) {
+    const size_t g = get_group_id(0);
+    const int r0 = get_group_id(2);
+    stage_rows(in, chan, rowbuf, g, r0 - 1, 3, STRIP3, CHAN_ROWS3, 8);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    {
+        COMPUTE_SETUP(9, 0)
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        TAPS3(a0, a1, a2, 0)
+        STAGE_OUT(rowbuf, a0, a1, a2)
+    }
+    barrier(CLK_LOCAL_MEM_FENCE);
+    STORE_OUT(rowbuf, r0, 20)
+}
+
+// Output row r of a tile of 2 to 4 rows for groups of 32 outputs: computed
+// from staged rows r .. r + 2 and stored through the transpose area behind
+// the staged rows in the row buffer. Rows past the tile or the board are
+// computed but not stored. The row bodies are written out: a barrier inside
+// a loop would make its counter a per-item value.
+#define TILE32_ROW(r)                                                            \
+    {                                                                            \
+        COMPUTE_SETUP(9, (r) * STRIP3)                                           \
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;                                   \
+        TAPS3(a0, a1, a2, r)                                                     \
+        STAGE_OUT(rowbuf + 3 * ROW3, a0, a1, a2)                                 \
+    }                                                                            \
+    barrier(CLK_LOCAL_MEM_FENCE);                                                \
+    if (rowtile > (r) && r0 + (r) < BOARD) STORE_OUT(rowbuf + 3 * ROW3, r0 + (r), 20 + (r) * STRIP3) \
+    barrier(CLK_LOCAL_MEM_FENCE);
+
+// A tile of 2 to 4 rows for groups of 32 outputs: the 6 input rows are
+// staged once, the last 3 in the row buffer.
+__kernel __attribute__((reqd_work_group_size(8, 32, 1)))
+void convolve3_tile32(const __global float* restrict in, __global float* restrict merge,
+                      const __global float* restrict weights, __local float* restrict chan,
+                      __local float* restrict rowbuf, const int rowtile) {
     const size_t g = get_group_id(0);
     // A tile wholly past the board (rowtiles 6: rows 20 to 23) redoes row
     // 18, storing the values its own tile stores there.
     const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
     stage_rows(in, chan, rowbuf, g, r0 - 1, 6, STRIP3, CHAN_ROWS3, 6);
     barrier(CLK_LOCAL_MEM_FENCE);
-    COMPUTE_SETUP(9, 0)
-    // Each staged value is loaded once and fed to the up to three output
-    // rows it belongs to.
-    float acc[4][3];
-    _Pragma("unroll") for (int r = 0; r < 4; r++) {
-        _Pragma("unroll") for (int j = 0; j < 3; j++) acc[r][j] = 0.0f;
-    }
-    _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
-        _Pragma("unroll") for (int srow = 0; srow < 6; srow++) {
-            const __local float* src = STAGED3(srow) + c * STRIP3;
-            _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {
-                const float v0 = src[col0 + fw];
-                const float v1 = src[col1 + fw];
-                const float v2 = src[col2 + fw];
-                _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {
-                    const int r = srow - fh;
-                    if (r >= 0 && r < 4) {
-                        const float wt = w[c * 9 + fh * 3 + fw];
-                        acc[r][0] = fma(wt, v0, acc[r][0]);
-                        acc[r][1] = fma(wt, v1, acc[r][1]);
-                        acc[r][2] = fma(wt, v2, acc[r][2]);
-                    }
-                }
-            }
-        }
-    }
-    // Rows past the tile or the board store row r0 again, without a branch
-    // around the stores.
-    STORE_ROW(r0, acc[0][0], acc[0][1], acc[0][2])
-    _Pragma("unroll") for (int r = 1; r < 4; r++) {
-        const bool on = rowtile > r && r0 + r < BOARD;
-        STORE_ROW(on ? r0 + r : r0, on ? acc[r][0] : acc[0][0], on ? acc[r][1] : acc[0][1],
-                  on ? acc[r][2] : acc[0][2])
-    }
+    TILE32_ROW(0)
+    TILE32_ROW(1)
+    TILE32_ROW(2)
+    TILE32_ROW(3)
 }
 
+// The input layer, one row per group; the 5th input row is staged in the
+// row buffer, the transpose area follows it.
 __kernel __attribute__((reqd_work_group_size(8, 32, 1)))
 void convolve5(const __global float* restrict in, __global float* restrict merge,
-               const __global float* restrict weights, __local float* chan,
-               __local float* rowbuf) {
+               const __global float* restrict weights, __local float* restrict chan,
+               __local float* restrict rowbuf) {
     const size_t g = get_group_id(0);
     const int row = get_group_id(2);
     stage_rows(in, chan, rowbuf, g, row - 2, 5, STRIP5, CHAN_ROWS5, 2);
     barrier(CLK_LOCAL_MEM_FENCE);
-    COMPUTE_SETUP(25, 0)
-    float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
-        _Pragma("unroll") for (int fh = 0; fh < 5; fh++) {
-            const __local float* src = STAGED5(fh) + c * STRIP5;
-            _Pragma("unroll") for (int fw = 0; fw < 5; fw++) {
-                const float wt = w[c * 25 + fh * 5 + fw];
-                a0 = fma(wt, src[col0 + fw], a0);
-                a1 = fma(wt, src[col1 + fw], a1);
-                a2 = fma(wt, src[col2 + fw], a2);
+    {
+        COMPUTE_SETUP(25, 0)
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
+            _Pragma("unroll") for (int fh = 0; fh < 5; fh++) {
+                const __local float* src = STAGED5(fh) + c * STRIP5;
+                _Pragma("unroll") for (int fw = 0; fw < 5; fw++) {
+                    const float wt = w[c * 25 + fh * 5 + fw];
+                    a0 = fma(wt, src[col0 + fw], a0);
+                    a1 = fma(wt, src[col1 + fw], a1);
+                    a2 = fma(wt, src[col2 + fw], a2);
+                }
             }
         }
+        STAGE_OUT(rowbuf + ROW5, a0, a1, a2)
     }
-    STORE_ROW(row, a0, a1, a2)
+    barrier(CLK_LOCAL_MEM_FENCE);
+    STORE_OUT(rowbuf + ROW5, row, 21)
 }
 
 __kernel void merge(const __global float* restrict in, __global float* restrict out,

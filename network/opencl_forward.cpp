@@ -11,12 +11,13 @@ void OpenCLEngine::convolve(int filter_size, int channels, int outputs, cl::Buff
     const int width = std::min(outputs, 32);
     const int row_tiles = filter_size == 3 ? opt_rowtiles : 19;
     const int tile_rows = (row_tiles + 18) / row_tiles;
+    // The vectoriser needs each tile shape as a kernel of its own.
     cl::Kernel* chosen = &data.convolve5_kernel;
     if (filter_size == 3) {
         if (tile_rows == 1) {
-            chosen = &data.convolve3_row_kernel;
-        } else if (tile_rows <= 4 && width >= 9) {
-            chosen = &data.convolve3_tile_kernel;
+            chosen = width == 32 ? &data.convolve3_row32_kernel : &data.convolve3_row_kernel;
+        } else if (tile_rows <= 4 && width == 32) {
+            chosen = &data.convolve3_tile32_kernel;
         } else {
             chosen = &data.convolve3_kernel;
         }
