@@ -1,17 +1,21 @@
-// Visits per second of a fixed-playout genmove on an empty board, by board
-// size and thread count.
+// Visits per second of a fixed-playout genmove by board size and thread
+// count, on a 19x19 position past the opening book and a 9x9 one a few moves
+// in. Besides wall-clock rates it prints visits per CPU second, which falls
+// with lock contention but not with other programs' load on the machine.
 //
-// usage: search_scaling [playouts_19x19 [playouts_9x9 [repeats]]]
+// usage: search_scaling [playouts_19x19 [playouts_9x9 [repeats]]]; 0 playouts
+// skip that size.
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "board/game.h"
-#include "board/platform.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "frontend/config.h"
@@ -39,28 +43,66 @@ private:
     int saved_;
 };
 
-int stored_visits(const GamePosition& pos) {
-    const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
-    return e.key == pos.hash ? e.visits : 0;
+// 30 moves, so that the book is not asked.
+const char* const opening_19[] = {"f12", "l5",  "h17", "m10", "n12", "d12", "c17", "q10", "g11", "f6",
+                                  "o10", "l16", "l10", "j13", "q5",  "f13", "e16", "r11", "j14", "c13",
+                                  "p4",  "e15", "m3",  "g15", "c16", "q7",  "k12", "o17", "r9",  "o15"};
+const char* const opening_9[] = {"c3", "g7", "c7", "g3", "e5", "d6"};
+
+double seconds(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// One genmove for black; returns visits per second.
-double measure(int size, int threads, int playouts) {
-    opt_threads = threads;
-    opt_playouts = playouts;
+int stored_visits(const GamePosition& pos) {
+    const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
+    return e.key == pos.hash ? e.visits.load() : 0;
+}
+
+Game start_position(int size) {
     Game game;
     game.init(size);
-    set_side_to_move(game, black);
+    const char* const* moves = size == 19 ? opening_19 : opening_9;
+    int count = size == 19 ? 30 : 6;
+    for (int i = 0; i < count; i++) game.play_text_move(i % 2 == 0 ? "b" : "w", moves[i]);
+    return game;
+}
+
+struct Rate {
+    double wall;  // visits per second
+    double cpu;   // visits per CPU second of the process
+};
+
+Rate measure(int size, int threads, int playouts) {
+    opt_threads = threads;
+    opt_playouts = playouts;
+    Game game = start_position(size);
+    int colour = game.to_move;
+    set_side_to_move(game, colour);
     int before = stored_visits(game);
     TreeSearch search(game);
-    uint32_t t0 = tick_count();
+    double wall0 = seconds(CLOCK_MONOTONIC);
+    double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     {
         QuietStderr quiet;
-        search.think(black, never_resign_flag);
+        search.think(colour, never_resign_flag);
     }
-    uint32_t ms = tick_count() - t0;
+    double wall = seconds(CLOCK_MONOTONIC) - wall0;
+    double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     int visits = search.root.visit_count() - before;
-    return ms > 0 ? visits * 1000.0 / ms : 0.0;
+    return {wall > 0 ? visits / wall : 0.0, cpu > 0 ? visits / cpu : 0.0};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void print_load() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 }  // namespace
@@ -68,7 +110,7 @@ double measure(int size, int threads, int playouts) {
 int main(int argc, char** argv) {
     int playouts_19 = argc > 1 ? std::atoi(argv[1]) : 3000;
     int playouts_9 = argc > 2 ? std::atoi(argv[2]) : 20000;
-    int repeats = argc > 3 ? std::atoi(argv[3]) : 3;
+    int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
 
     init_config_defaults();
     opt_use_nets = false;
@@ -84,15 +126,25 @@ int main(int argc, char** argv) {
     const int thread_counts[] = {1, 2, 4, 8};
     for (int size : {19, 9}) {
         int playouts = size == 19 ? playouts_19 : playouts_9;
-        std::printf("%dx%d, %d playouts on the calling thread, best of %d\n", size, size, playouts, repeats);
-        double single = 0.0;
+        if (playouts <= 0) continue;
+        std::printf("%dx%d, %d playouts on the calling thread, median of %d; ", size, size, playouts, repeats);
+        print_load();
+        std::printf("  threads   visits/s  efficiency   visits/cpu-s  cpu efficiency\n");
+        Rate single{0, 0};
         for (int threads : thread_counts) {
-            double best = 0.0;
-            for (int r = 0; r < repeats; r++) best = std::max(best, measure(size, threads, playouts));
-            if (threads == 1) single = best;
-            std::printf("  %d thread%s: %9.0f visits/s  (%.2f x threads x single)\n", threads,
-                        threads == 1 ? " " : "s", best, single > 0 ? best / (threads * single) : 0.0);
+            std::vector<double> wall, cpu;
+            for (int r = 0; r < repeats; r++) {
+                Rate rate = measure(size, threads, playouts);
+                wall.push_back(rate.wall);
+                cpu.push_back(rate.cpu);
+            }
+            Rate rate{median(wall), median(cpu)};
+            if (threads == 1) single = rate;
+            std::printf("  %7d %10.0f %11.2f %14.0f %15.2f\n", threads, rate.wall,
+                        single.wall > 0 ? rate.wall / (threads * single.wall) : 0.0, rate.cpu,
+                        single.cpu > 0 ? rate.cpu / single.cpu : 0.0);
         }
     }
+    print_load();
     return 0;
 }

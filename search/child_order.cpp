@@ -14,6 +14,7 @@ bool ChildOrder::operator()(const ChildRank& a, const ChildRank& b) const {
 }
 
 void TreeNode::sort_children(int colour) {
+    // Only the re-linking at the end needs lock-free readers to wait.
     SpinLockGuard guard(lock);
     std::vector<ChildRank> ranks;
     int max_visits = 0;
@@ -42,9 +43,11 @@ void TreeNode::sort_children(int colour) {
         ranks[j] = item;
     }
 
+    begin_relink();
     for (size_t i = 0; i + 1 < ranks.size(); i++) {
-        ranks[i].node->next_sibling.store(ranks[i + 1].node, std::memory_order_relaxed);
+        ranks[i].node->next_sibling.store(ranks[i + 1].node, std::memory_order_release);
     }
-    ranks.back().node->next_sibling.store(nullptr, std::memory_order_relaxed);
-    first_child.store(ranks.front().node, std::memory_order_relaxed);
+    ranks.back().node->next_sibling.store(nullptr, std::memory_order_release);
+    first_child.store(ranks.front().node, std::memory_order_release);
+    end_relink();
 }

@@ -75,10 +75,13 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
     });
     if (list.empty()) return;
 
-    SpinLockGuard guard(lock);
+    // The children are made and chained first; the lock is held only to
+    // link the chain at the head of the list.
     size_t start = list.size() > max_children_per_node ? list.size() - max_children_per_node : 0;
     int colour = pos.to_move;
     int made = 0;
+    TreeNode* head = nullptr;
+    TreeNode* tail = nullptr;
     for (size_t i = start; i < list.size(); i++) {
         int v = list[i].vertex;
         TreeNode* c = new TreeNode(v, list[i].score, child_threshold);
@@ -86,9 +89,16 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
                                pos.min_enemy_liberties(1 - colour, v) == 1)) {
             c->expand_threshold = urgent_threshold;
         }
-        c->next_sibling.store(child(), std::memory_order_relaxed);
-        first_child.store(c, std::memory_order_relaxed);
+        c->next_sibling.store(head, std::memory_order_relaxed);
+        if (tail == nullptr) tail = c;
+        head = c;
         made++;
+    }
+
+    {
+        ChildListWrite guard(*this);
+        tail->next_sibling.store(child(), std::memory_order_release);
+        first_child.store(head, std::memory_order_release);
     }
     node_count->fetch_add(made, std::memory_order_relaxed);
 }

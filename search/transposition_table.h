@@ -7,10 +7,12 @@
 
 class TreeNode;
 
+// Written under the table's lock; the fields are atomics so that a lookup
+// can read them first without the lock.
 struct TranspositionEntry {
-    uint64_t key;
-    double black_value_sum;
-    int32_t visits;
+    std::atomic<uint64_t> key{0};
+    std::atomic<double> black_value_sum{0.0};
+    std::atomic<int32_t> visits{0};
 };
 
 // Node statistics keyed by position hash, one position per slot, shared by
@@ -25,6 +27,9 @@ public:
     // hash with more visits.
     void lookup(uint64_t hash, TreeNode& node);
     void store(uint64_t hash, const TreeNode& node);
+    // The store of a simulation, after the lookup and the backup of the node
+    // in the same simulation.
+    void store_after_backup(uint64_t hash, const TreeNode& node);
 
     static std::size_t slot_of(uint64_t hash) { return static_cast<uint32_t>(hash) % slot_count; }
 

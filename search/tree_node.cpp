@@ -1,5 +1,6 @@
 #include "search/tree_node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/spinlock.h"
@@ -73,25 +74,61 @@ float TreeNode::win_rate(int colour) const {
     return colour == black ? w : 1.0f - w;
 }
 
-int TreeNode::valid_children(TreeNode** out, int limit) {
-    SpinLockGuard guard(lock);
-    int count = 0;
-    for (TreeNode* c = child(); c != nullptr && count < limit; c = c->sibling()) {
-        if (c->is_valid()) out[count++] = c;
-    }
-    return count;
+// No fences are needed: every link is stored with release and loaded with
+// acquire, so a reader that sees any link of a re-linking also sees the odd
+// version stored before it when it reads the version again.
+void TreeNode::begin_relink() {
+    list_version.store(list_version.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-// The child list is read under this node's lock; the children's counters
-// are read without their locks, so the values are scored after the lock is
-// released.
+void TreeNode::end_relink() {
+    list_version.store(list_version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+ChildListWrite::ChildListWrite(TreeNode& node) : guard_(node.lock), node_(node) { node_.begin_relink(); }
+
+ChildListWrite::~ChildListWrite() { node_.end_relink(); }
+
+void TreeNode::read_children(ChildSnapshot& out) const {
+    for (;;) {
+        uint32_t before = list_version.load(std::memory_order_acquire);
+        if (before & 1u) continue;  // a writer is re-linking
+        int count = 0;
+        for (TreeNode* c = child(); c != nullptr && count < ChildSnapshot::capacity; c = c->sibling()) {
+            out.nodes[count++] = c;
+        }
+        if (list_version.load(std::memory_order_relaxed) == before) {
+            out.count = count;
+            return;
+        }
+    }
+}
+
 TreeNode* TreeNode::select_child(int colour, bool use_network) {
+    ChildSnapshot children;
+    return select_child(colour, use_network, children);
+}
+
+// Scores a consistent read of the child list; the children's counters are
+// read without their locks.
+TreeNode* TreeNode::select_child(int colour, bool use_network, ChildSnapshot& children) {
+    read_children(children);
     TreeNode* considered[max_children_per_node];
+    int limit = network_scan_limit;
+    if (!use_network) {
+        int v = visit_count();
+        limit = 2;
+        if (v > 0) limit = std::max(2, static_cast<int>((std::log(static_cast<double>(v)) - 3.0) * 3.0 + 2.0));
+        limit = std::min(limit, max_children_per_node);
+    }
+    int count = 0;
+    for (int i = 0; i < children.count && count < limit; i++) {
+        if (children.nodes[i]->is_valid()) considered[count++] = children.nodes[i];
+    }
+
     TreeNode* best = nullptr;
     float best_value = -1000.0f;
-
     if (use_network) {
-        int count = valid_children(considered, network_scan_limit);
         if (count == 0) return nullptr;
         int total = 1;
         for (int i = 0; i < count; i++) total += considered[i]->visit_count();
@@ -110,10 +147,6 @@ TreeNode* TreeNode::select_child(int colour, bool use_network) {
         return best;
     }
 
-    int v = visit_count();
-    int limit = 2;
-    if (v > 0) limit = std::max(2, static_cast<int>((std::log(static_cast<double>(v)) - 3.0) * 3.0 + 2.0));
-    int count = valid_children(considered, std::min(limit, max_children_per_node));
     for (int i = 0; i < count; i++) {
         float value = amaf_value(*considered[i], colour);
         if (value > best_value) {
@@ -125,24 +158,22 @@ TreeNode* TreeNode::select_child(int colour, bool use_network) {
 }
 
 void TreeNode::update_amaf(const Playout& playout, int colour) {
+    ChildSnapshot children;
+    read_children(children);
+    update_amaf(children, playout, colour);
+}
+
+// Children live as long as the tree, so the snapshot stays good.
+void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout, int colour) {
     const VertexSet& marked = colour == black ? playout.black_first_moves : playout.white_first_moves;
     float s = playout.normalized_score;
     bool won = colour == black ? s > 0.0f : s < 0.0f;
-    // The walk holds this node's lock, so a re-ordering cannot cut it short;
-    // the marked children are updated after it. Children live as long as
-    // the tree.
-    TreeNode* marked_children[max_children_per_node];
-    int count = 0;
-    {
-        SpinLockGuard guard(lock);
-        for (TreeNode* c = child(); c != nullptr && count < max_children_per_node; c = c->sibling()) {
-            if (c->move != pass_move && marked.test(c->move)) marked_children[count++] = c;
-        }
-    }
-    for (int i = 0; i < count; i++) {
-        TreeNode* c = marked_children[i];
+    float win_amount = 1.0f + 0.05f * std::fabs(s);
+    for (int i = 0; i < children.count; i++) {
+        TreeNode* c = children.nodes[i];
+        if (c->move == pass_move || !marked.test(c->move)) continue;
         add_atomic(c->amaf_visits, 1);
-        if (won) add_atomic(c->amaf_wins, 1.0f + 0.05f * std::fabs(s));
+        if (won) add_atomic(c->amaf_wins, win_amount);
         if (s == 0.0f) add_atomic(c->amaf_wins, 0.5);
     }
 }
@@ -160,15 +191,15 @@ void TreeNode::invalidate() {
 }
 
 void TreeNode::remove_child(TreeNode* target) {
-    SpinLockGuard guard(lock);
+    ChildListWrite guard(*this);
     TreeNode* prev = nullptr;
     for (TreeNode* c = child(); c != nullptr; prev = c, c = c->sibling()) {
         if (c != target) continue;
         TreeNode* next = c->sibling();
         if (prev == nullptr) {
-            first_child.store(next, std::memory_order_relaxed);
+            first_child.store(next, std::memory_order_release);
         } else {
-            prev->next_sibling.store(next, std::memory_order_relaxed);
+            prev->next_sibling.store(next, std::memory_order_release);
         }
         delete c;
         return;

@@ -4,22 +4,43 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/spinlock.h"
 #include "search/scored_move.h"
 
 class GamePosition;
 class Playout;
+class TreeNode;
 
 // Expansion links at most this many children.
 constexpr int max_children_per_node = 35;
+
+// The children of a node as one consistent read of its list.
+struct ChildSnapshot {
+    // Nodes have at most 35 children; the room beyond covers hand-built
+    // lists with invalid children in the selection window.
+    static constexpr int capacity = 64;
+    TreeNode* nodes[capacity];
+    int count = 0;
+};
 
 // One node of the search tree. Values are counted from black's side.
 //
 // Writes happen under the node's own lock, except the AMAF counters, which
 // the parent's AMAF update adds to by atomic read-modify-write. The counters,
 // the valid flag and the child links are atomics because selection and the
-// reports read them without the lock. Relaxed ordering is enough: readers
-// only need values the counters really held, and the child list is only
-// walked under the parent's lock.
+// reports read them without the lock. Relaxed ordering is enough for the
+// counters: readers only need values the counters really held.
+//
+// The child list is read without the lock too: writers of the list (linking,
+// re-ordering, removal) hold the lock and keep list_version odd while they
+// re-link, and a reader retries until it has walked the list between two
+// equal even versions. Links are stored with release and loaded with
+// acquire, so a reader that reaches a new child also sees its constructor's
+// writes. Readers thus never write the parent's cache line.
+//
+// The fields are packed into 64 bytes. The node is not aligned to a cache
+// line: the global allocator's aligned allocations cost about three times
+// the memory, and aligned nodes measured no faster.
 class TreeNode {
 public:
     TreeNode(int move, float prior, int expand_threshold);
@@ -27,10 +48,14 @@ public:
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
-    // Selection and statistics.
+    // Selection and statistics. The snapshot form of select_child also
+    // hands back the children it read, for the AMAF update of the same
+    // simulation: the set of children does not change once linked.
     TreeNode* select_child(int colour, bool use_network);
+    TreeNode* select_child(int colour, bool use_network, ChildSnapshot& children);
     float win_rate(int colour) const;
     void update_amaf(const Playout& playout, int colour);
+    void update_amaf(const ChildSnapshot& children, const Playout& playout, int colour);
     TreeNode* first_non_pass_child() const;
     void invalidate();
     void remove_child(TreeNode* child);
@@ -43,30 +68,50 @@ public:
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);
     void remove_superko_children(const GamePosition& pos);
 
-    // Relaxed accessors for the lock-free readers.
-    TreeNode* child() const { return first_child.load(std::memory_order_relaxed); }
-    TreeNode* sibling() const { return next_sibling.load(std::memory_order_relaxed); }
+    // Lock-free accessors.
+    TreeNode* child() const { return first_child.load(std::memory_order_acquire); }
+    TreeNode* sibling() const { return next_sibling.load(std::memory_order_acquire); }
     bool has_children() const { return child() != nullptr; }
     int visit_count() const { return visits.load(std::memory_order_relaxed); }
     double value_sum() const { return black_value_sum.load(std::memory_order_relaxed); }
     double amaf_rate() const;
     bool is_valid() const { return valid.load(std::memory_order_relaxed); }
     int child_count() const;
-    // Up to limit valid children in list order, read under the lock.
-    int valid_children(TreeNode** out, int limit);
+    // The whole child list, up to the snapshot's capacity, in list order.
+    void read_children(ChildSnapshot& out) const;
+    // Bracket a re-linking of the child list; the caller holds the lock.
+    void begin_relink();
+    void end_relink();
 
     std::atomic<TreeNode*> first_child{nullptr};
     std::atomic<TreeNode*> next_sibling{nullptr};
     int move;
-    std::atomic<double> black_value_sum{0.0};
-    std::atomic<int> visits{0};
-    std::atomic<double> amaf_wins{10.0};
-    std::atomic<int> amaf_visits{20};
     float prior;
-    std::atomic<bool> valid{true};
     int expand_threshold;
+    std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
+    std::atomic<bool> valid{true};
     bool expanding = false;  // guarded by lock
     std::atomic<uint8_t> lock{0};
+    std::atomic<double> black_value_sum{0.0};
+    std::atomic<double> amaf_wins{10.0};
+    std::atomic<int> visits{0};
+    std::atomic<int> amaf_visits{20};
+};
+
+static_assert(sizeof(TreeNode) == 64, "a node packs into 64 bytes");
+
+// Holds a node's lock while its child list is re-linked; lock-free readers
+// of the list wait meanwhile.
+class ChildListWrite {
+public:
+    explicit ChildListWrite(TreeNode& node);
+    ~ChildListWrite();
+    ChildListWrite(const ChildListWrite&) = delete;
+    ChildListWrite& operator=(const ChildListWrite&) = delete;
+
+private:
+    SpinLockGuard guard_;
+    TreeNode& node_;
 };
 
 // Adds to an atomic whose writers all hold the same lock.

@@ -139,6 +139,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     uint64_t hash = position.hash;
     TranspositionTable& table = transposition_table();
     Playout result;
+    ChildSnapshot children;
 
     table.lookup(hash, node);
     bool amaf = true;
@@ -150,7 +151,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
         result.run(position, false, true);
         amaf = false;
     } else {
-        TreeNode* next = node.select_child(colour, use_network);
+        TreeNode* next = node.select_child(colour, use_network, children);
         if (next == nullptr) {
             result.run(position, false, true);
         } else if (next->move == pass_move) {
@@ -166,7 +167,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
             }
         }
     }
-    if (amaf) node.update_amaf(result, colour);
+    if (amaf) node.update_amaf(children, result, colour);
 
     {
         SpinLockGuard guard(node.lock);
@@ -179,7 +180,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
         if (colour == white && s > 0.0f) add_atomic(node.amaf_wins, 1.0 + 0.05 * s);
         if (colour == black && s < 0.0f) add_atomic(node.amaf_wins, 1.0 - 0.05 * s);
     }
-    table.store(hash, node);
+    table.store_after_backup(hash, node);
     return result;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Visits the table already holds for this position.
 int stored_visits(const GamePosition& pos) {
     const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
-    return e.key == pos.hash ? e.visits : 0;
+    return e.key == pos.hash ? e.visits.load() : 0;
 }
 
 bool is_legal_answer(const Game& game, int move) {

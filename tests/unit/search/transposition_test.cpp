@@ -63,6 +63,37 @@ TEST(TranspositionTable, SharedSlotsKeepTheLaterStore) {
     }
 }
 
+// A simulation's store is left out only when another store of the same
+// position with at least as many visits came after its lookup; the plain
+// store always replaces.
+TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
+    const uint64_t key = 0x0000000200012345ULL;
+    const uint64_t other = key + (7ULL << 32);  // same slot, other position
+    struct Case {
+        uint64_t slot_key;
+        int node_visits;
+        bool replaced;
+    };
+    for (Case c : {Case{key, 49, false}, Case{key, 50, false}, Case{key, 51, true}, Case{other, 10, true}}) {
+        TranspositionTable table;
+        TreeNode newer(1, 0.0f, 15);
+        newer.visits = 50;
+        newer.black_value_sum = 40.0;
+        table.store(c.slot_key, newer);
+        TreeNode node(1, 0.0f, 15);
+        node.visits = c.node_visits;
+        node.black_value_sum = 2.0;
+        table.store_after_backup(key, node);
+        const TranspositionEntry& slot = table.entries[TranspositionTable::slot_of(key)];
+        EXPECT_EQ(slot.key.load(), c.replaced ? key : c.slot_key);
+        EXPECT_EQ(slot.visits.load(), c.replaced ? c.node_visits : 50);
+        EXPECT_DOUBLE_EQ(slot.black_value_sum.load(), c.replaced ? 2.0 : 40.0);
+
+        table.store(key, node);
+        EXPECT_EQ(slot.visits.load(), c.node_visits);
+    }
+}
+
 TEST(TranspositionTable, LowBitsPickTheSlot) {
     EXPECT_EQ(TranspositionTable::slot_of(0xFFFFFFFF00000000ULL), 0u);
     EXPECT_EQ(TranspositionTable::slot_of(500001), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -161,6 +162,8 @@ TEST(UpdateAmaf, CountsForThePlayerWhoseFirstMoveItWas) {
     }
 }
 
+// The walk of the child list waits while a writer holding the parent's lock
+// re-links the list.
 TEST(UpdateAmaf, WaitsForTheParentsLock) {
     TreeNode root(pass_move, 0.0f, 1);
     TreeNode* child = add_child(root, 30, 0.1f);
@@ -171,7 +174,7 @@ TEST(UpdateAmaf, WaitsForTheParentsLock) {
     std::atomic<bool> done{false};
     std::thread updater;
     {
-        SpinLockGuard hold(root.lock);
+        ChildListWrite hold(root);
         updater = std::thread([&] {
             root.update_amaf(playout, black);
             done = true;
@@ -182,6 +185,34 @@ TEST(UpdateAmaf, WaitsForTheParentsLock) {
     }
     updater.join();
     EXPECT_EQ(child->amaf_visits.load(), 21);
+}
+
+// Lock-free readers of the child list see every child exactly once while
+// another thread keeps re-ordering the list.
+TEST(ReadChildren, SnapshotsStayWholeWhileTheListIsResorted) {
+    TreeNode root(pass_move, 0.0f, 1);
+    std::vector<TreeNode*> all;
+    for (int i = 0; i < 35; i++) all.push_back(add_child(root, 100 + i, 0.01f, 16 + i, 8.0 + i));
+    std::atomic<bool> stop{false};
+    std::thread sorter([&] {
+        for (int round = 0; !stop.load(); round++) {
+            for (int i = 0; i < 35; i++) all[i]->visits = 16 + (i * 7 + round) % 35;
+            root.sort_children(round % 2 == 0 ? black : white);
+        }
+    });
+    int torn = 0;
+    for (int r = 0; r < 20000; r++) {
+        ChildSnapshot snap;
+        root.read_children(snap);
+        std::vector<TreeNode*> seen(snap.nodes, snap.nodes + snap.count);
+        std::sort(seen.begin(), seen.end());
+        std::vector<TreeNode*> expected = all;
+        std::sort(expected.begin(), expected.end());
+        if (seen != expected) torn++;
+    }
+    stop = true;
+    sorter.join();
+    EXPECT_EQ(torn, 0);
 }
 
 TEST(TreeNode, RemoveChildUnlinksAnywhereAndIgnoresStrangers) {
