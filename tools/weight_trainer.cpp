@@ -77,6 +77,15 @@ MMTrainer::MMTrainer(PriorWeights& model, const std::list<TunePosition>& positio
         slot_of[chosen_codes[k]] = static_cast<int32_t>(k + 1);
     }
     slot_weight.assign(chosen_codes.size() + 1, 1.0f);
+    // Sized once: growing by doubling would hold up to three times the
+    // per-candidate arrays at a time.
+    std::size_t total = 0;
+    for (const TunePosition& position : positions) total += position.candidates.size();
+    records.reserve(positions.size());
+    record_bits.reserve(positions.size());
+    first_candidate.reserve(positions.size() + 1);
+    candidates.reserve(total);
+    slot.reserve(total);
     first_candidate.push_back(0);
     for (const TunePosition& position : positions) {
         records.push_back(&position);
