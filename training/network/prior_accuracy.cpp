@@ -17,20 +17,7 @@
 #include "playout/prior_weights.h"
 #include "sgf/sgf_collection.h"
 #include "tools/example_collector.h"
-
-namespace {
-
-// Chance that the played move, scored played, is among the top k of scores.
-double top_k_chance(const std::vector<float>& scores, float played, int k) {
-    int above = 0, tied = 0;
-    for (float s : scores) {
-        above += s > played;
-        tied += s == played;
-    }
-    return std::clamp(static_cast<double>(k - above) / tied, 0.0, 1.0);
-}
-
-}  // namespace
+#include "training/top_k.h"
 
 int main(int argc, char** argv) {
     int max_games = -1;

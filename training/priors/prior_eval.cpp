@@ -26,6 +26,7 @@
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 #include "training/game_walk.h"
+#include "training/top_k.h"
 
 namespace {
 
@@ -69,15 +70,6 @@ bool load_tables(const std::string& path, PriorWeights& model) {
     return true;
 }
 
-// Chance that the played move, scored played, is among the top k.
-double top_k_chance(const std::vector<float>& scores, float played, int k) {
-    int above = 0, tied = 0;
-    for (float s : scores) {
-        above += s > played;
-        tied += s == played;
-    }
-    return std::clamp(static_cast<double>(k - above) / tied, 0.0, 1.0);
-}
 
 }  // namespace
 
