@@ -88,22 +88,29 @@ Record record_of(const MoveFeatures& f) {
     return r;
 }
 
-// Per position: candidate count, played index, then the records.
+int fail_to_open(const char* path) {
+    std::perror(path);
+    return 1;
+}
+
+// One position: candidate count, played index, then the records.
+void write_position(FILE* out, const std::vector<MoveFeatures>& cands, int played) {
+    const int32_t header[2] = {static_cast<int32_t>(cands.size()), played};
+    std::fwrite(header, sizeof header, 1, out);
+    for (const MoveFeatures& f : cands) {
+        const Record r = record_of(f);
+        std::fwrite(&r, sizeof r, 1, out);
+    }
+}
+
+// The sampled positions, one after another.
 int count(int argc, char** argv) {
     const int shard = std::atoi(argv[2]);
     const int shards = std::atoi(argv[3]);
     FILE* out = std::fopen(argv[4], "wb");
-    if (!out) {
-        std::perror(argv[4]);
-        return 1;
-    }
-    std::vector<Record> records;
+    if (!out) return fail_to_open(argv[4]);
     walk_samples(shard, shards, argc, argv, 5, [&](const std::vector<MoveFeatures>& cands, int played) {
-        int32_t header[2] = {static_cast<int32_t>(cands.size()), played};
-        std::fwrite(header, sizeof header, 1, out);
-        records.clear();
-        for (const MoveFeatures& f : cands) records.push_back(record_of(f));
-        std::fwrite(records.data(), sizeof(Record), records.size(), out);
+        write_position(out, cands, played);
     });
     std::fclose(out);
     return 0;
@@ -117,21 +124,13 @@ int count_ends(int argc, char** argv) {
     const int shard = std::atoi(argv[2]);
     const int shards = std::atoi(argv[3]);
     FILE* out = std::fopen(argv[4], "wb");
-    if (!out) {
-        std::perror(argv[4]);
-        return 1;
-    }
+    if (!out) return fail_to_open(argv[4]);
     global_rng().seed(2000 + shard);
     std::mt19937 sampler(100 + shard);
     std::vector<MoveFeatures> cands;
     auto write_example = [&](const std::vector<MoveFeatures>& list) {
         if (sampler() % sample_one_in != 0) return;
-        int32_t header[2] = {static_cast<int32_t>(list.size()), static_cast<int32_t>(list.size()) - 1};
-        std::fwrite(header, sizeof header, 1, out);
-        for (const MoveFeatures& f : list) {
-            const Record r = record_of(f);
-            std::fwrite(&r, sizeof r, 1, out);
-        }
+        write_position(out, list, static_cast<int>(list.size()) - 1);
     };
     for (int f = 5; f < argc; f++) {
         walk_games(argv[f], shard, shards, [](const GamePosition&, int) {},
