@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -113,6 +114,19 @@ float MMTrainer::candidate_strength(std::size_t c) const {
     return s;
 }
 
+void MMTrainer::resume(const PriorWeights& saved, int passes_done) {
+    if (saved.feature_weights.size() != static_cast<std::size_t>(move_feature_count)) {
+        throw std::runtime_error("resume: not 110 feature weights");
+    }
+    model.feature_weights = saved.feature_weights;
+    for (std::size_t k = 0; k < chosen_codes.size(); k++) {
+        const float weight = saved.pattern_weight(chosen_codes[k]);
+        model.set_pattern_weight(chosen_codes[k], weight);
+        slot_weight[k + 1] = weight;
+    }
+    passes = passes_done;
+}
+
 int MMTrainer::run_pass() {
     update_patterns();
     for (int bit = 0; bit < move_feature_count; bit++) update_feature(bit);
@@ -215,6 +229,45 @@ void write_fparam_file(const std::string& file_name, const PriorWeights& model,
     }
     write_line(file.get(), "\n");
     for (int64_t code : chosen) write_line(file.get(), "%g,\n", model.pattern_weight(code));
+}
+
+std::vector<int64_t> read_fparam_file(const std::string& file_name, PriorWeights& model) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(file_name.c_str(), "r"));
+    if (!file) throw std::runtime_error("cannot open " + file_name);
+    std::vector<std::string> lines;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, file.get())) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        lines.push_back(line);
+    }
+    const auto bad = [&] { return std::runtime_error(file_name + ": not a weights file"); };
+    // 110 weights, an empty line, n codes, an empty line, n weights.
+    if (lines.size() < move_feature_count + 2 || (lines.size() - move_feature_count - 2) % 2 != 0) throw bad();
+    const std::size_t n = (lines.size() - move_feature_count - 2) / 2;
+    if (!lines[move_feature_count].empty() || !lines[move_feature_count + 1 + n].empty()) throw bad();
+    const auto number = [&](const std::string& text, bool comma) {
+        std::size_t used = 0;
+        double value = 0.0;
+        try {
+            value = std::stod(text, &used);
+        } catch (const std::logic_error&) {
+            throw bad();
+        }
+        if (text.substr(used) != (comma ? "," : "")) throw bad();
+        return value;
+    };
+    model.feature_weights.clear();
+    for (int f = 0; f < move_feature_count; f++) {
+        model.feature_weights.push_back(static_cast<float>(number(lines[f], false)));
+    }
+    model.pattern_weights.clear();
+    std::vector<int64_t> codes;
+    for (std::size_t k = 0; k < n; k++) {
+        codes.push_back(static_cast<int64_t>(number(lines[move_feature_count + 1 + k], true)));
+        model.set_pattern_weight(codes.back(), static_cast<float>(number(lines[move_feature_count + 2 + n + k], true)));
+    }
+    return codes;
 }
 
 void PriorWeights::run_mm_training(std::string file) {

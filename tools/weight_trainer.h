@@ -28,6 +28,10 @@ public:
     // weight in turn. Prints the progress lines; returns the passes done.
     int run_pass();
 
+    // Continues after passes_done passes from saved weights: its feature
+    // weights and the weights of the chosen codes.
+    void resume(const PriorWeights& saved, int passes_done);
+
     const std::vector<int64_t>& chosen() const { return chosen_codes; }
 
 private:
@@ -53,3 +57,8 @@ private:
 // an empty line, their weights. A file that cannot be created is skipped.
 void write_fparam_file(const std::string& file_name, const PriorWeights& model,
                        const std::vector<int64_t>& chosen);
+
+// Reads a weights file back into model (feature weights and the codes'
+// weights) and returns its codes in file order. Throws std::runtime_error
+// naming the file when it cannot be read or is malformed.
+std::vector<int64_t> read_fparam_file(const std::string& file_name, PriorWeights& model);

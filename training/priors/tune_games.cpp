@@ -5,9 +5,9 @@
 //            gathers the collection and trains until stopped, as tune does
 //        tune_games --gather [--seed S] FILE.sgf OUT.pos
 //            gathers the collection and writes the positions to OUT.pos
-//        tune_games [--threads N] --train A.pos...
+//        tune_games [--threads N] [--resume r_fparamK.txt] --train A.pos...
 //            loads the positions of the files, in order, and trains on them
-//            until stopped
+//            until stopped; --resume goes on after pass K from its weights
 //
 // The playout statistics are process-wide, so gathering runs one game at a
 // time; several --gather processes on disjoint collections and one --train
@@ -105,11 +105,37 @@ void read_positions(std::list<TunePosition>& positions, const std::string& name)
                 static_cast<unsigned long long>(total));
 }
 
-// The tune command's pass loop on positions gathered beforehand.
-[[noreturn]] void train(const std::list<TunePosition>& positions) {
+// K of a name ending in "r_fparamK.txt".
+int pass_of(const std::string& name) {
+    const std::size_t at = name.rfind("r_fparam");
+    std::size_t used = 0;
+    int pass = 0;
+    if (at != std::string::npos) {
+        try {
+            pass = std::stoi(name.substr(at + 8), &used);
+        } catch (const std::logic_error&) {
+            used = 0;
+        }
+    }
+    if (used == 0 || pass < 1 || name.substr(at + 8 + used) != ".txt") {
+        throw std::runtime_error(name + ": not named r_fparamK.txt");
+    }
+    return pass;
+}
+
+// The tune command's pass loop on positions gathered beforehand, from the
+// start or after the pass of a weights file written on the same positions.
+[[noreturn]] void train(const std::list<TunePosition>& positions, const std::string& resume) {
     if (positions.empty()) throw std::runtime_error("No training positions");
     PriorWeights model;
     MMTrainer trainer(model, positions, choose_patterns(positions), opt_threads);
+    if (!resume.empty()) {
+        PriorWeights saved;
+        if (read_fparam_file(resume, saved) != trainer.chosen()) {
+            throw std::runtime_error(resume + ": codes differ from the chosen codes");
+        }
+        trainer.resume(saved, pass_of(resume));
+    }
     for (;;) {
         const int pass = trainer.run_pass();
         write_fparam_file("r_fparam" + std::to_string(pass) + ".txt", model, trainer.chosen());
@@ -120,7 +146,7 @@ int usage(const char* name) {
     std::fprintf(stderr,
                  "usage: %s [--threads N] FILE.sgf\n"
                  "       %s --gather [--seed S] FILE.sgf OUT.pos\n"
-                 "       %s [--threads N] --train A.pos...\n",
+                 "       %s [--threads N] [--resume r_fparamK.txt] --train A.pos...\n",
                  name, name, name);
     return 1;
 }
@@ -132,6 +158,7 @@ int main(int argc, char** argv) {
     enum { tune, gather, load } mode = tune;
     bool seeded = false;
     int32_t seed = 0;
+    std::string resume;
     int arg = 1;
     for (; arg < argc && argv[arg][0] == '-'; arg++) {
         if (std::strcmp(argv[arg], "--threads") == 0 && arg + 1 < argc) {
@@ -139,6 +166,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[arg], "--seed") == 0 && arg + 1 < argc) {
             seed = std::atoi(argv[++arg]);
             seeded = true;
+        } else if (std::strcmp(argv[arg], "--resume") == 0 && arg + 1 < argc) {
+            resume = argv[++arg];
         } else if (std::strcmp(argv[arg], "--gather") == 0) {
             mode = gather;
         } else if (std::strcmp(argv[arg], "--train") == 0) {
@@ -148,7 +177,8 @@ int main(int argc, char** argv) {
         }
     }
     const int files = argc - arg;
-    if ((mode == tune && files != 1) || (mode == gather && files != 2) || (mode == load && files < 1)) {
+    if ((mode == tune && files != 1) || (mode == gather && files != 2) || (mode == load && files < 1) ||
+        (mode != load && !resume.empty())) {
         return usage(argv[0]);
     }
     std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -168,7 +198,7 @@ int main(int argc, char** argv) {
         } else {
             std::list<TunePosition> positions;
             for (int f = arg; f < argc; f++) read_positions(positions, argv[f]);
-            train(positions);
+            train(positions, resume);
         }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -227,6 +227,56 @@ TEST(WriteFparamFile, WritesFeatureWeightsCodesAndWeightsInBlocks) {
     EXPECT_EQ(read_file(dir.path + "/r_fparam2.txt"), bare);
 }
 
+TEST(MMTrainer, ResumesFromTheWeightsFileOfAPass) {
+    ScratchDir dir;
+    const std::list<TunePosition> positions = random_positions(700, 5);
+    testing::internal::CaptureStderr();
+    const std::vector<int64_t> chosen = choose_patterns(positions, 50);
+    testing::internal::GetCapturedStderr();
+    PriorWeights straight;
+    MMTrainer uninterrupted(straight, positions, chosen);
+    captured_pass(uninterrupted);
+    write_fparam_file("r_fparam1.txt", straight, chosen);
+    captured_pass(uninterrupted);
+
+    PriorWeights saved;
+    EXPECT_EQ(read_fparam_file("r_fparam1.txt", saved), chosen);
+    PriorWeights resumed;
+    MMTrainer continued(resumed, positions, chosen);
+    continued.resume(saved, 1);
+    EXPECT_NE(captured_pass(continued).find("Pass 2 done\n"), std::string::npos);
+    // The file holds 6 significant digits.
+    for (int f = 0; f < move_feature_count; f++) {
+        EXPECT_NEAR(resumed.feature_weights[f], straight.feature_weights[f], 1e-4 * straight.feature_weights[f]);
+    }
+    for (int64_t code : chosen) {
+        EXPECT_NEAR(resumed.pattern_weight(code), straight.pattern_weight(code), 1e-4 * straight.pattern_weight(code));
+    }
+}
+
+TEST(ReadFparamFile, RejectsFilesOfAnotherShape) {
+    ScratchDir dir;
+    PriorWeights model;
+    model.feature_weights.assign(move_feature_count, 1.0f);
+    model.set_pattern_weight(0xAAAAAA, 0.5f);
+    write_fparam_file("r_fparam1.txt", model, {0xAAAAAA});
+    const std::string good = read_file(dir.path + "/r_fparam1.txt");
+    const std::string cases[] = {
+        good.substr(0, good.size() - 5),                    // a weight line missing
+        "x" + good,                                         // not a number
+        good.substr(0, good.find("\n\n") + 1) + "\n",       // one empty line only
+    };
+    for (const std::string& text : cases) {
+        std::FILE* file = std::fopen("bad.txt", "w");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        PriorWeights read;
+        EXPECT_THROW(read_fparam_file("bad.txt", read), std::runtime_error) << text.substr(0, 20);
+    }
+    PriorWeights read;
+    EXPECT_THROW(read_fparam_file("missing.txt", read), std::runtime_error);
+}
+
 TEST(RunMmTraining, UnreadableFileLeavesTheModelEmptyAndWritesNothing) {
     ScratchDir dir;
     PriorWeights model;
