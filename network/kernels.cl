@@ -90,9 +90,9 @@ static inline __attribute__((always_inline)) void stage_rows(const __global floa
         m[col2 * outputs] = acc2;                                                \
     }
 
-// Stores the 8 x 8 block at t (row o = the 8 columns of output o) at m
-// with the outputs contiguous: column k goes to m + k * stride.
-static inline void transpose_store(const __local float* t, __global float* m, size_t stride) {
+// Transposes the 8 x 8 block at t (row o = the 8 columns of output o): on
+// return column k holds the 8 outputs of column k.
+static inline __attribute__((always_inline)) void transpose8(const __local float* t, float8 column[8]) {
     const uint8 lo_pairs = (uint8)(0, 8, 1, 9, 4, 12, 5, 13);
     const uint8 hi_pairs = (uint8)(2, 10, 3, 11, 6, 14, 7, 15);
     const uint8 lo_quads = (uint8)(0, 1, 8, 9, 4, 5, 12, 13);
@@ -112,9 +112,17 @@ static inline void transpose_store(const __local float* t, __global float* m, si
         v[h + 3] = shuffle2(u[h + 1], u[h + 3], hi_quads);
     }
     _Pragma("unroll") for (int k = 0; k < 4; k++) {
-        vstore8(shuffle2(v[k], v[k + 4], lo_halves), 0, m + k * stride);
-        vstore8(shuffle2(v[k], v[k + 4], hi_halves), 0, m + (k + 4) * stride);
+        column[k] = shuffle2(v[k], v[k + 4], lo_halves);
+        column[k + 4] = shuffle2(v[k], v[k + 4], hi_halves);
     }
+}
+
+// Stores the block at t at m with the outputs contiguous: column k goes to
+// m + k * stride.
+static inline void transpose_store(const __local float* t, __global float* m, size_t stride) {
+    float8 column[8];
+    transpose8(t, column);
+    _Pragma("unroll") for (int k = 0; k < 8; k++) vstore8(column[k], 0, m + k * stride);
 }
 
 // The same through the row buffer, for groups of 32 outputs. Each item
@@ -230,24 +238,107 @@ void convolve3_row32(const __global float* restrict in, __global float* restrict
     STORE_OUT(rowbuf, r0, 20)
 }
 
-// Output row r of a tile of 2 to 4 rows for groups of 32 outputs: computed
-// from staged rows r .. r + 2 and stored through the transpose area behind
-// the staged rows in the row buffer. Rows past the tile or the board are
-// computed but not stored. The row bodies are written out: a barrier inside
-// a loop would make its counter a per-item value.
-#define TILE32_ROW(r)                                                            \
-    {                                                                            \
-        COMPUTE_SETUP(9, (r) * STRIP3)                                           \
-        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;                                   \
-        TAPS3(a0, a1, a2, r)                                                     \
-        STAGE_OUT(rowbuf + 3 * ROW3, a0, a1, a2)                                 \
-    }                                                                            \
-    barrier(CLK_LOCAL_MEM_FENCE);                                                \
-    if (rowtile > (r) && r0 + (r) < BOARD) STORE_OUT(rowbuf + 3 * ROW3, r0 + (r), 20 + (r) * STRIP3) \
+// Tiles of 2 to 4 rows for groups of 32 outputs, with the lanes on board
+// points instead of columns. A staged channel holds its 6 input rows 20
+// floats apart, each a zero and the 19 columns, so that the zero pads both
+// the row before it (on the right) and its own row (on the left); a zero
+// opens and one closes the channel:
+//   staged[i * 20 + x + 2] = input row r0 - 1 + i, column x.
+// Point q = r * 20 + x + 1 of the tile (r 0 to 3, x -1 to 18; x = -1 is
+// padding, computed and dropped) reads staged[q + fh * 20 + fw] at tap
+// (fh, fw): 8 consecutive points read 8 consecutive floats, and the 4 rows
+// take 10 vectors where 4 rows of 3 column vectors take 12. Channels 0 to 3
+// are staged in the channel buffer, 4 to 7 at the start of the row buffer;
+// the transpose area (5 vectors x 32 outputs x 8 points) follows them.
+#define TILE_STRIDE 20
+#define TILE_CHANNEL 122
+#define TILE_STAGED(c) ((c) < 4 ? chan + (c) * TILE_CHANNEL : rowbuf + ((c) - 4) * TILE_CHANNEL)
+#define TILE_OUT (rowbuf + 4 * TILE_CHANNEL)
+
+// Item (lx, ly) fills floats lx, lx + 8 and lx + 16 of the strips ly and
+// ly + 32 (strip = one input row i of one channel c): float k of strip
+// (i, c) is staged[i * 20 + k], column k - 2 for k 2 to 20, else a zero.
+// Float 0 belongs to the strip before and float 21 to the strip after,
+// except for the first and the last strip of the channel.
+static inline __attribute__((always_inline)) void stage_tile(const __global float* restrict in, __local float* chan,
+                              __local float* rowbuf, size_t g, int first_row) {
+    const size_t lx = get_local_id(0);
+    const size_t ly = get_local_id(1);
+    _Pragma("unroll") for (int p = 0; p < 2; p++) {
+        const size_t strip = ly + 32 * p;
+        if (strip < 6 * GROUP) {
+            const int i = strip / GROUP;
+            const int c = strip % GROUP;
+            const int row = first_row + i;
+            const bool row_on = row >= 0 && row < BOARD;
+            __local float* dst = (c < 4 ? chan + c * TILE_CHANNEL : rowbuf + (c - 4) * TILE_CHANNEL) + i * TILE_STRIDE;
+            const __global float* src = in + (g * GROUP + c) * POINTS + row * BOARD - 2;
+            _Pragma("unroll") for (int j = 0; j < 3; j++) {
+                const size_t k = lx + 8 * j;
+                if ((k >= 1 && k <= TILE_STRIDE) || (k == 0 && i == 0) || (k == TILE_STRIDE + 1 && i == 5)) {
+                    dst[k] = row_on && k >= 2 && k <= TILE_STRIDE ? src[k] : 0.0f;
+                }
+            }
+        }
+    }
+}
+
+// Points 40h .. 40h + 39 (rows 2h and 2h + 1) of the item's output, into
+// the transpose area (vector k of output o at (k * 32 + o) * 8), then
+// stored. As in the other kernels, z and z2 are zeros read from staged
+// padding after a barrier; each phase reads its own, since equal loads
+// would be merged across the barrier and the addresses hoisted with them.
+#define TILE_HALF(h)                                                                                         \
+    {                                                                                                        \
+        const size_t z = (size_t)chan[1 + 40 * (h)];                                                                      \
+        const size_t lx = get_local_id(0) + z;                                                               \
+        const size_t ly = get_local_id(1) | z;                                                               \
+        const size_t o = ly + get_group_id(1) * 32;                                                          \
+        const __global float* w = weights + (o * get_global_size(0) + g * GROUP) * 9;                        \
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;                                         \
+        _Pragma("unroll") for (int c = 0; c < GROUP; c++) {                                                  \
+            const __local float* src = TILE_STAGED(c) + 40 * (h);                                            \
+            _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {                                               \
+                _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {                                           \
+                    const float wt = w[c * 9 + fh * 3 + fw];                                                 \
+                    const size_t at = lx + fh * TILE_STRIDE + fw;                                            \
+                    a0 = fma(wt, src[at], a0);                                                               \
+                    a1 = fma(wt, src[at + 8], a1);                                                           \
+                    a2 = fma(wt, src[at + 16], a2);                                                          \
+                    a3 = fma(wt, src[at + 24], a3);                                                          \
+                    a4 = fma(wt, src[at + 32], a4);                                                          \
+                }                                                                                            \
+            }                                                                                                \
+        }                                                                                                    \
+        __local float* t = TILE_OUT + ly * 8 + lx;                                                           \
+        t[0] = a0;                                                                                           \
+        t[256] = a1;                                                                                         \
+        t[512] = a2;                                                                                         \
+        t[768] = a3;                                                                                         \
+        t[1024] = a4;                                                                                        \
+    }                                                                                                        \
+    barrier(CLK_LOCAL_MEM_FENCE);                                                                            \
+    {                                                                                                        \
+        const size_t z2 = (size_t)chan[21 + 40 * (h)];                                                                   \
+        const size_t b = get_local_id(1) * 8 + get_local_id(0) + z2;                                         \
+        if (b < 20) {                                                                                        \
+            const size_t k = b >> 2;                                                                         \
+            const size_t q8 = b & 3;                                                                         \
+            const size_t outputs2 = get_global_size(1);                                                      \
+            __global float* m = merge + (g * POINTS + r0 * BOARD) * outputs2 + get_group_id(1) * 32 + q8 * 8;\
+            float8 column[8];                                                                                \
+            transpose8(TILE_OUT + (k * 32 + q8 * 8) * 8, column);                                            \
+            _Pragma("unroll") for (int j = 0; j < 8; j++) {                                                  \
+                const int q = 40 * (h) + 8 * k + j;                                                          \
+                const int r = q / TILE_STRIDE;                                                               \
+                if (q % TILE_STRIDE != 0 && r < rowtile && r0 + r < BOARD) {                                 \
+                    vstore8(column[j], 0, m + (size_t)(q - r - 1) * outputs2);                               \
+                }                                                                                            \
+            }                                                                                                \
+        }                                                                                                    \
+    }                                                                                                        \
     barrier(CLK_LOCAL_MEM_FENCE);
 
-// A tile of 2 to 4 rows for groups of 32 outputs: the 6 input rows are
-// staged once, the last 3 in the row buffer.
 __kernel __attribute__((reqd_work_group_size(8, 32, 1)))
 void convolve3_tile32(const __global float* restrict in, __global float* restrict merge,
                       const __global float* restrict weights, __local float* restrict chan,
@@ -256,12 +347,10 @@ void convolve3_tile32(const __global float* restrict in, __global float* restric
     // A tile wholly past the board (rowtiles 6: rows 20 to 23) redoes row
     // 18, storing the values its own tile stores there.
     const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
-    stage_rows(in, chan, rowbuf, g, r0 - 1, 6, STRIP3, CHAN_ROWS3, 6);
+    stage_tile(in, chan, rowbuf, g, r0 - 1);
     barrier(CLK_LOCAL_MEM_FENCE);
-    TILE32_ROW(0)
-    TILE32_ROW(1)
-    TILE32_ROW(2)
-    TILE32_ROW(3)
+    TILE_HALF(0)
+    TILE_HALF(1)
 }
 
 // The input layer, one row per group; the 5th input row is staged in the
