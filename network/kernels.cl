@@ -283,61 +283,53 @@ static inline __attribute__((always_inline)) void stage_tile(const __global floa
     }
 }
 
-// Points 40h .. 40h + 39 (rows 2h and 2h + 1) of the item's output, into
-// the transpose area (vector k of output o at (k * 32 + o) * 8), then
-// stored. As in the other kernels, z and z2 are zeros read from staged
-// padding after a barrier; each phase reads its own, since equal loads
-// would be merged across the barrier and the addresses hoisted with them.
-#define TILE_HALF(h)                                                                                         \
-    {                                                                                                        \
-        const size_t z = (size_t)chan[1 + 40 * (h)];                                                                      \
-        const size_t lx = get_local_id(0) + z;                                                               \
-        const size_t ly = get_local_id(1) | z;                                                               \
-        const size_t o = ly + get_group_id(1) * 32;                                                          \
-        const __global float* w = weights + (o * get_global_size(0) + g * GROUP) * 9;                        \
-        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;                                         \
-        _Pragma("unroll") for (int c = 0; c < GROUP; c++) {                                                  \
-            const __local float* src = TILE_STAGED(c) + 40 * (h);                                            \
-            _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {                                               \
-                _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {                                           \
-                    const float wt = w[c * 9 + fh * 3 + fw];                                                 \
-                    const size_t at = lx + fh * TILE_STRIDE + fw;                                            \
-                    a0 = fma(wt, src[at], a0);                                                               \
-                    a1 = fma(wt, src[at + 8], a1);                                                           \
-                    a2 = fma(wt, src[at + 16], a2);                                                          \
-                    a3 = fma(wt, src[at + 24], a3);                                                          \
-                    a4 = fma(wt, src[at + 32], a4);                                                          \
-                }                                                                                            \
-            }                                                                                                \
-        }                                                                                                    \
-        __local float* t = TILE_OUT + ly * 8 + lx;                                                           \
-        t[0] = a0;                                                                                           \
-        t[256] = a1;                                                                                         \
-        t[512] = a2;                                                                                         \
-        t[768] = a3;                                                                                         \
-        t[1024] = a4;                                                                                        \
-    }                                                                                                        \
-    barrier(CLK_LOCAL_MEM_FENCE);                                                                            \
-    {                                                                                                        \
-        const size_t z2 = (size_t)chan[21 + 40 * (h)];                                                                   \
-        const size_t b = get_local_id(1) * 8 + get_local_id(0) + z2;                                         \
-        if (b < 20) {                                                                                        \
-            const size_t k = b >> 2;                                                                         \
-            const size_t q8 = b & 3;                                                                         \
-            const size_t outputs2 = get_global_size(1);                                                      \
-            __global float* m = merge + (g * POINTS + r0 * BOARD) * outputs2 + get_group_id(1) * 32 + q8 * 8;\
-            float8 column[8];                                                                                \
-            transpose8(TILE_OUT + (k * 32 + q8 * 8) * 8, column);                                            \
-            _Pragma("unroll") for (int j = 0; j < 8; j++) {                                                  \
-                const int q = 40 * (h) + 8 * k + j;                                                          \
-                const int r = q / TILE_STRIDE;                                                               \
-                if (q % TILE_STRIDE != 0 && r < rowtile && r0 + r < BOARD) {                                 \
-                    vstore8(column[j], 0, m + (size_t)(q - r - 1) * outputs2);                               \
-                }                                                                                            \
-            }                                                                                                \
-        }                                                                                                    \
-    }                                                                                                        \
-    barrier(CLK_LOCAL_MEM_FENCE);
+// Item (lx, ly) computes outputs 2 (ly % 16) and 2 (ly % 16) + 1 of the
+// group at points 40h .. 40h + 39 (rows 2h and 2h + 1) for h = ly / 16, so
+// that each staged vector it loads feeds two outputs. The sums go to the
+// transpose area (vector k of output o at (k * 32 + o) * 8), one half at a
+// time, and are stored from there. As in the other kernels, z, z2 and z3
+// are zeros read from staged padding after a barrier; each phase reads its
+// own, since equal loads would be merged across the barrier and the
+// addresses hoisted with them.
+#define TILE_STAGE_OUT(h, zero_at)                                                \
+    {                                                                             \
+        const size_t z3 = (size_t)chan[zero_at];                                  \
+        const size_t ly = get_local_id(1) | z3;                                   \
+        if ((ly >> 4) == (h)) {                                                   \
+            __local float* t = TILE_OUT + (ly & 15) * 16 + get_local_id(0) + z3;  \
+            t[0] = a0;                                                            \
+            t[8] = b0;                                                            \
+            t[256] = a1;                                                          \
+            t[264] = b1;                                                          \
+            t[512] = a2;                                                          \
+            t[520] = b2;                                                          \
+            t[768] = a3;                                                          \
+            t[776] = b3;                                                          \
+            t[1024] = a4;                                                         \
+            t[1032] = b4;                                                         \
+        }                                                                         \
+    }
+
+#define TILE_STORE(h, zero_at)                                                                                 \
+    {                                                                                                          \
+        const size_t z2 = (size_t)chan[zero_at];                                                               \
+        const size_t b = get_local_id(1) * 8 + get_local_id(0) + z2;                                           \
+        if (b < 20) {                                                                                          \
+            const size_t k = b >> 2;                                                                           \
+            const size_t q8 = b & 3;                                                                           \
+            const size_t outputs2 = get_global_size(1);                                                        \
+            __global float* m = merge + (g * POINTS + r0 * BOARD) * outputs2 + get_group_id(1) * 32 + q8 * 8;  \
+            float8 column[8];                                                                                  \
+            transpose8(TILE_OUT + (k * 32 + q8 * 8) * 8, column);                                              \
+            _Pragma("unroll") for (int j = 0; j < 8; j++) {                                                    \
+                const int q = 40 * (h) + 8 * k + j;                                                            \
+                const int r = q / TILE_STRIDE;                                                                 \
+                if (q % TILE_STRIDE != 0 && r < rowtile && r0 + r < BOARD) {                                   \
+                    vstore8(column[j], 0, m + (size_t)(q - r - 1) * outputs2);                                 \
+                }                                                                                              \
+            }                                                                                                  \
+        }                                                                                                      \
+    }
 
 __kernel __attribute__((reqd_work_group_size(8, 32, 1)))
 void convolve3_tile32(const __global float* restrict in, __global float* restrict merge,
@@ -349,8 +341,48 @@ void convolve3_tile32(const __global float* restrict in, __global float* restric
     const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
     stage_tile(in, chan, rowbuf, g, r0 - 1);
     barrier(CLK_LOCAL_MEM_FENCE);
-    TILE_HALF(0)
-    TILE_HALF(1)
+    float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, b3 = 0.0f, b4 = 0.0f;
+    {
+        const size_t z = (size_t)chan[1];
+        const size_t lx = get_local_id(0) + z;
+        const size_t ly = get_local_id(1) | z;
+        const size_t o = 2 * (ly & 15) + get_group_id(1) * 32;
+        const __global float* w = weights + (o * get_global_size(0) + g * GROUP) * 9;
+        const size_t next = get_global_size(0) * 9;
+        _Pragma("unroll") for (int c = 0; c < GROUP; c++) {
+            const __local float* src = TILE_STAGED(c) + 40 * (ly >> 4);
+            _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {
+                _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {
+                    const float wa = w[c * 9 + fh * 3 + fw];
+                    const float wb = w[next + c * 9 + fh * 3 + fw];
+                    const size_t at = lx + fh * TILE_STRIDE + fw;
+                    float v = src[at];
+                    a0 = fma(wa, v, a0);
+                    b0 = fma(wb, v, b0);
+                    v = src[at + 8];
+                    a1 = fma(wa, v, a1);
+                    b1 = fma(wb, v, b1);
+                    v = src[at + 16];
+                    a2 = fma(wa, v, a2);
+                    b2 = fma(wb, v, b2);
+                    v = src[at + 24];
+                    a3 = fma(wa, v, a3);
+                    b3 = fma(wb, v, b3);
+                    v = src[at + 32];
+                    a4 = fma(wa, v, a4);
+                    b4 = fma(wb, v, b4);
+                }
+            }
+        }
+    }
+    TILE_STAGE_OUT(0, 21)
+    barrier(CLK_LOCAL_MEM_FENCE);
+    TILE_STORE(0, 41)
+    barrier(CLK_LOCAL_MEM_FENCE);
+    TILE_STAGE_OUT(1, 61)
+    barrier(CLK_LOCAL_MEM_FENCE);
+    TILE_STORE(1, 81)
 }
 
 // The input layer, one row per group; the 5th input row is staged in the
