@@ -331,6 +331,14 @@ static inline __attribute__((always_inline)) void stage_tile(const __global floa
         }                                                                                                      \
     }
 
+// Vector k of both outputs at one tap.
+#define TILE_TAP(k)                                                              \
+    {                                                                            \
+        const float v = src[at + 8 * (k)];                                       \
+        a##k = fma(wa, v, a##k);                                                 \
+        b##k = fma(wb, v, b##k);                                                 \
+    }
+
 __kernel __attribute__((reqd_work_group_size(8, 32, 1)))
 void convolve3_tile32(const __global float* restrict in, __global float* restrict merge,
                       const __global float* restrict weights, __local float* restrict chan,
@@ -357,21 +365,11 @@ void convolve3_tile32(const __global float* restrict in, __global float* restric
                     const float wa = w[c * 9 + fh * 3 + fw];
                     const float wb = w[next + c * 9 + fh * 3 + fw];
                     const size_t at = lx + fh * TILE_STRIDE + fw;
-                    float v = src[at];
-                    a0 = fma(wa, v, a0);
-                    b0 = fma(wb, v, b0);
-                    v = src[at + 8];
-                    a1 = fma(wa, v, a1);
-                    b1 = fma(wb, v, b1);
-                    v = src[at + 16];
-                    a2 = fma(wa, v, a2);
-                    b2 = fma(wb, v, b2);
-                    v = src[at + 24];
-                    a3 = fma(wa, v, a3);
-                    b3 = fma(wb, v, b3);
-                    v = src[at + 32];
-                    a4 = fma(wa, v, a4);
-                    b4 = fma(wb, v, b4);
+                    TILE_TAP(0)
+                    TILE_TAP(1)
+                    TILE_TAP(2)
+                    TILE_TAP(3)
+                    TILE_TAP(4)
                 }
             }
         }
