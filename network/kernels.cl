@@ -255,28 +255,31 @@ void convolve3_row32(const __global float* restrict in, __global float* restrict
 #define TILE_STAGED(c) ((c) < 4 ? chan + (c) * TILE_CHANNEL : rowbuf + ((c) - 4) * TILE_CHANNEL)
 #define TILE_OUT (rowbuf + 4 * TILE_CHANNEL)
 
-// Item (lx, ly) fills floats lx, lx + 8 and lx + 16 of the strips ly and
-// ly + 32 (strip = one input row i of one channel c): float k of strip
-// (i, c) is staged[i * 20 + k], column k - 2 for k 2 to 20, else a zero.
-// Float 0 belongs to the strip before and float 21 to the strip after,
-// except for the first and the last strip of the channel.
-static inline __attribute__((always_inline)) void stage_tile(const __global float* restrict in, __local float* chan,
-                              __local float* rowbuf, size_t g, int first_row) {
+// Stages channels c0 .. c0 + 3 of group g at dst, channel c0 + n at
+// dst + n * 122. Item (lx, ly) fills floats lx, lx + 8 and lx + 16 of the
+// strips ly, ly + group height, ... (strip = one input row i of one
+// channel): float k of strip i is staged[i * 20 + k], column k - 2 for k 2
+// to 20, else a zero. Float 0 belongs to the strip before and float 21 to
+// the strip after, except for the first and the last strip of the channel.
+// max_passes covers the smallest group.
+static inline __attribute__((always_inline)) void stage_tile(const __global float* restrict in, __local float* dst,
+                              size_t g, int c0, int first_row, int max_passes) {
     const size_t lx = get_local_id(0);
     const size_t ly = get_local_id(1);
-    _Pragma("unroll") for (int p = 0; p < 2; p++) {
-        const size_t strip = ly + 32 * p;
-        if (strip < 6 * GROUP) {
-            const int i = strip / GROUP;
-            const int c = strip % GROUP;
+    const size_t height = get_local_size(1);
+    _Pragma("unroll") for (int p = 0; p < max_passes; p++) {
+        const size_t strip = ly + height * p;
+        if (strip < 6 * 4) {
+            const int i = strip / 4;
+            const int n = strip % 4;
             const int row = first_row + i;
             const bool row_on = row >= 0 && row < BOARD;
-            __local float* dst = (c < 4 ? chan + c * TILE_CHANNEL : rowbuf + (c - 4) * TILE_CHANNEL) + i * TILE_STRIDE;
-            const __global float* src = in + (g * GROUP + c) * POINTS + row * BOARD - 2;
+            __local float* d = dst + n * TILE_CHANNEL + i * TILE_STRIDE;
+            const __global float* src = in + (g * GROUP + c0 + n) * POINTS + row * BOARD - 2;
             _Pragma("unroll") for (int j = 0; j < 3; j++) {
                 const size_t k = lx + 8 * j;
                 if ((k >= 1 && k <= TILE_STRIDE) || (k == 0 && i == 0) || (k == TILE_STRIDE + 1 && i == 5)) {
-                    dst[k] = row_on && k >= 2 && k <= TILE_STRIDE ? src[k] : 0.0f;
+                    d[k] = row_on && k >= 2 && k <= TILE_STRIDE ? src[k] : 0.0f;
                 }
             }
         }
@@ -347,7 +350,8 @@ void convolve3_tile32(const __global float* restrict in, __global float* restric
     // A tile wholly past the board (rowtiles 6: rows 20 to 23) redoes row
     // 18, storing the values its own tile stores there.
     const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
-    stage_tile(in, chan, rowbuf, g, r0 - 1);
+    stage_tile(in, chan, g, 0, r0 - 1, 1);
+    stage_tile(in, rowbuf, g, 4, r0 - 1, 1);
     barrier(CLK_LOCAL_MEM_FENCE);
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
     float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, b3 = 0.0f, b4 = 0.0f;
@@ -381,6 +385,53 @@ void convolve3_tile32(const __global float* restrict in, __global float* restric
     TILE_STAGE_OUT(1, 61)
     barrier(CLK_LOCAL_MEM_FENCE);
     TILE_STORE(1, 81)
+}
+
+// Channels c0 .. c0 + 3 staged in the channel buffer, at all 80 points.
+#define TILE1_TAPS(c0, zero_at)                                                  \
+    {                                                                            \
+        const size_t z = (size_t)chan[zero_at];                                  \
+        const size_t lx = get_local_id(0) + z;                                   \
+        const size_t o = (get_local_id(1) | z) + get_group_id(1) * get_local_size(1); \
+        const __global float* w = weights + (o * get_global_size(0) + g * GROUP + (c0)) * 9; \
+        _Pragma("unroll") for (int n = 0; n < 4; n++) {                          \
+            _Pragma("unroll") for (int fh = 0; fh < 3; fh++) {                   \
+                _Pragma("unroll") for (int fw = 0; fw < 3; fw++) {               \
+                    const float wt = w[n * 9 + fh * 3 + fw];                     \
+                    const __local float* src = chan + n * TILE_CHANNEL + lx + fh * TILE_STRIDE + fw; \
+                    _Pragma("unroll") for (int k = 0; k < 10; k++) a[k] = fma(wt, src[8 * k], a[k]); \
+                }                                                                \
+            }                                                                    \
+        }                                                                        \
+    }
+
+// A tile of 2 to 4 rows for groups of 3 to 31 outputs (the 3-output layer),
+// laid out as for convolve3_tile32 but staged 4 channels at a time, since
+// the row buffer of a small group is small. Each item computes its output
+// at all 80 points and stores them directly.
+__kernel __attribute__((work_group_size_hint(8, 3, 1)))
+void convolve3_tile(const __global float* restrict in, __global float* restrict merge,
+                    const __global float* restrict weights, __local float* restrict chan,
+                    __local float* restrict rowbuf, const int rowtile) {
+    const size_t g = get_group_id(0);
+    const int r0 = min((int)get_group_id(2) * rowtile, BOARD - 1);
+    float a[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    stage_tile(in, chan, g, 0, r0 - 1, 8);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    TILE1_TAPS(0, 1)
+    barrier(CLK_LOCAL_MEM_FENCE);
+    stage_tile(in, chan, g, 4, r0 - 1, 8);
+    barrier(CLK_LOCAL_MEM_FENCE);
+    TILE1_TAPS(4, 21)
+    const size_t outputs = get_global_size(1);
+    const size_t o = get_global_id(1);
+    _Pragma("unroll") for (int k = 0; k < 10; k++) {
+        const int q = 8 * k + get_local_id(0);
+        const int r = q / TILE_STRIDE;
+        if (q % TILE_STRIDE != 0 && r < rowtile && r0 + r < BOARD) {
+            merge[(g * POINTS + r0 * BOARD + q - r - 1) * outputs + o] = a[k];
+        }
+    }
 }
 
 // The input layer, one row per group; the 5th input row is staged in the

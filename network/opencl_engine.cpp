@@ -52,6 +52,7 @@ void OpenCLEngine::init_thread() {
     data->convolve3_row_kernel = cl::Kernel(program, "convolve3_row");
     data->convolve3_row32_kernel = cl::Kernel(program, "convolve3_row32");
     data->convolve3_tile32_kernel = cl::Kernel(program, "convolve3_tile32");
+    data->convolve3_tile_kernel = cl::Kernel(program, "convolve3_tile");
     data->queue = cl::CommandQueue(cl::Context::getDefault(), cl::Device::getDefault(), 0);
     // The thread that initialises the engine keeps its record for good.
     thread_data.reset(data, !initialized);

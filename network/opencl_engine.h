@@ -23,11 +23,12 @@ struct ThreadData {
     cl::Kernel convolve3_kernel;
     cl::Kernel convolve5_kernel;
     // convolve3 for tiles of one row (any group, and groups of 32 outputs)
-    // and of 2 to 4 rows (groups of 32): the vectoriser needs each shape as a
-    // kernel of its own.
+    // and of 2 to 4 rows (groups of 32, and smaller groups): the vectoriser
+    // needs each shape as a kernel of its own.
     cl::Kernel convolve3_row_kernel;
     cl::Kernel convolve3_row32_kernel;
     cl::Kernel convolve3_tile32_kernel;
+    cl::Kernel convolve3_tile_kernel;
     cl::Kernel merge_kernel;
     cl::Buffer input_buffer;
     cl::Buffer output_buffer;

@@ -16,8 +16,8 @@ void OpenCLEngine::convolve(int filter_size, int channels, int outputs, cl::Buff
     if (filter_size == 3) {
         if (tile_rows == 1) {
             chosen = width == 32 ? &data.convolve3_row32_kernel : &data.convolve3_row_kernel;
-        } else if (tile_rows <= 4 && width == 32) {
-            chosen = &data.convolve3_tile32_kernel;
+        } else if (tile_rows <= 4) {
+            chosen = width == 32 ? &data.convolve3_tile32_kernel : &data.convolve3_tile_kernel;
         } else {
             chosen = &data.convolve3_kernel;
         }
