@@ -4,18 +4,22 @@
 #include <unordered_map>
 
 #include "playout/pattern_code.h"
+#include "playout/pattern_groups.h"
 
 namespace {
 PlayoutPatterns* current_table = nullptr;
 }
 
-PlayoutPatterns::PlayoutPatterns() {
+PlayoutPatterns::PlayoutPatterns() : PlayoutPatterns(neutral_group_factors()) {}
+
+PlayoutPatterns::PlayoutPatterns(const std::vector<float>& group_factors) {
     weights[0].assign(playout_pattern_space, 1.0f);
     weights[1].assign(playout_pattern_space, 1.0f);
     std::unordered_map<int, float> pairs;
     pairs.reserve(2 * playout_pattern_count);
     for (int i = 0; i < playout_pattern_count; i++) {
-        pairs[playout_pattern_codes[i]] = playout_pattern_weights[i];
+        const int code = playout_pattern_codes[i];
+        pairs[code] = playout_pattern_weights[i] * group_factors.at(pattern_group(code));
     }
     for (int x = 0; x < playout_pattern_space; x++) {
         auto found = pairs.find(canonical_3x3(x));

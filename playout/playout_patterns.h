@@ -16,6 +16,9 @@ extern const float playout_pattern_weights[playout_pattern_count];
 class PlayoutPatterns {
 public:
     PlayoutPatterns();
+    // Each pair's weight times the factor of its group (pattern_groups.h);
+    // the genetic tuner builds its candidates this way.
+    explicit PlayoutPatterns(const std::vector<float>& group_factors);
     ~PlayoutPatterns() = default;
     PlayoutPatterns(const PlayoutPatterns&) = delete;
     PlayoutPatterns& operator=(const PlayoutPatterns&) = delete;
