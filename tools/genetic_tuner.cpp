@@ -1,0 +1,119 @@
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "board/diag.h"
+#include "board/rng.h"
+#include "playout/pattern_groups.h"
+#include "playout/playout_patterns.h"
+#include "tools/genetic_draws.h"
+#include "tools/tuning_pools.h"
+
+namespace genetic {
+
+uint32_t scaled_draw(uint32_t draw, uint32_t steps) { return ((draw >> 16) * steps) >> 16; }
+
+float fresh_gene(Rng& rng) {
+    const float x = 0.0001f * static_cast<float>(scaled_draw(rng.next(), 20000)) - 1.0f;
+    return std::pow(10.0f, x);
+}
+
+int tournament(const std::vector<float>& errors, Rng& rng) {
+    float smallest = no_error;
+    int winner = 0;
+    for (int i = 0; i < tournament_size; i++) {
+        const int slot = static_cast<int>(scaled_draw(rng.next(), pool_size));
+        if (errors[slot] < smallest) {
+            smallest = errors[slot];
+            winner = slot;
+        }
+    }
+    return winner;
+}
+
+std::vector<float> breed(const std::vector<float>& father, const std::vector<float>& mother, Rng& rng) {
+    std::vector<float> child(father.size());
+    for (size_t i = 0; i < child.size(); i++) {
+        if (scaled_draw(rng.next(), 20) == 0) {
+            child[i] = fresh_gene(rng);
+        } else {
+            child[i] = scaled_draw(rng.next(), 2) == 0 ? father[i] : mother[i];
+        }
+    }
+    return child;
+}
+
+}  // namespace genetic
+
+namespace {
+
+using Genes = std::vector<float>;
+using namespace genetic;
+
+void write_best_genes(const Genes& genes, float error) {
+    char name[64];
+    std::snprintf(name, sizeof name, "matcher_%f.txt", error);
+    std::ofstream out(name);
+    for (float gene : genes) out << gene << "\n";
+    out.close();
+    if (!out) diag_printf("Could not write %s\n", name);
+}
+
+}  // namespace
+
+void TuningPools::genetic_tune(const ErrorMeasure& error) {
+    diag_printf("Starting MSE: %f\n", tuning_mse());
+
+    Rng& rng = global_rng();
+    float best = no_error;
+    std::vector<Genes> pool(pool_size, Genes(playout_group_count));
+    std::vector<float> errors(pool_size);
+    diag_printf("Filling pool of %d entries...", pool_size);
+    for (Genes& genes : pool) {
+        for (float& gene : genes) gene = fresh_gene(rng);
+    }
+    diag_printf("done\n");
+
+    diag_printf("Getting pool errors...\n");
+    for (int j = 0; j < pool_size; j++) {
+        errors[j] = error(pool[j]);
+        if (errors[j] < best) best = errors[j];
+        diag_printf("MSE: %f BMSE: %f Pool %d\n", errors[j], best, j);
+    }
+
+    int generation = 0;
+    do {
+        for (int e = 0; e < pool_size; e++) {
+            const int father = tournament(errors, rng);
+            const int mother = tournament(errors, rng);
+            Genes child = breed(pool[father], pool[mother], rng);
+            const float c = error(child);
+            if (c < best) {
+                best = c;
+                pool[e] = child;
+                errors[e] = c;
+                write_best_genes(child, c);
+            }
+            const float o = errors[e];
+            const char* verdict;
+            if (o - 0.00001f <= best) {
+                verdict = "ELITE";
+            } else if (o > c) {
+                verdict = "Good";
+                pool[e] = child;
+                errors[e] = c;
+            } else {
+                verdict = "Bad";
+            }
+            diag_printf("E: %3d OMSE: %f NMSE: %f BMSE: %f father %3d mother %3d %s\n", e, o, c, best,
+                        father, mother, verdict);
+        }
+        generation++;
+        diag_printf("New generation : %d\n", generation);
+    } while (best > 0.0f);
+}
+
+float playout_error(const TuningPools& pools, const std::vector<float>& genes) {
+    install_playout_patterns(new PlayoutPatterns(genes));
+    return pools.tuning_mse();
+}
