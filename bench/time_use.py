@@ -29,7 +29,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gnugo_match import GNUGO, Gtp, GtpError, colour_name  # noqa: E402
+from gtp_client import GNUGO, GtpClient, GtpError, colour_name  # noqa: E402
 
 # name, GTP command, main s, byo s, stones, periods
 SYSTEMS = {
@@ -153,29 +153,29 @@ class ServerClock:
 def play(args, system, engine_colour, log):
     command, main, byo, stones, periods = SYSTEMS[system]
     engine_argv = [args.engine, "--gtp", "--threads", str(args.threads)] + shlex.split(args.engine_args)
-    engine = Gtp(engine_argv, log)
-    gnugo = Gtp(GNUGO, subprocess.DEVNULL)
+    engine = GtpClient(engine_argv, timeout=300, stderr=log)
+    gnugo = GtpClient(GNUGO, timeout=300, stderr=subprocess.DEVNULL)
     server = ServerClock(main, byo, stones, periods)
     clock = EngineClock(args.size, main, byo, stones, periods)
     rows = []
     end = "move limit"
     try:
         for p in (engine, gnugo):
-            p.send("boardsize %d" % args.size)
-            p.send("clear_board")
-            p.send("komi %g" % args.komi)
-        engine.send(command)
+            p.query("boardsize %d" % args.size)
+            p.query("clear_board")
+            p.query("komi %g" % args.komi)
+        engine.query(command)
         moves, passes, colour = 0, 0, 0
         while moves < 3 * args.size * args.size:
             name = colour_name(colour)
             if colour == engine_colour:
                 t, n = server.report()
-                engine.send("time_left %s %d %d" % (name, t, n))
+                engine.query("time_left %s %d %d" % (name, t, n))
                 clock.time_left(t, n)
                 budget = clock.budget()
                 phase = "byo" if server.in_byo else "main"
                 started = time.monotonic()
-                move = engine.send("genmove %s" % name, timeout=600).lower()
+                move = engine.query("genmove %s" % name, timeout=600).lower()
                 used = time.monotonic() - started
                 server.charge(used)
                 clock.stop(int(round(used * 100)))
@@ -184,22 +184,22 @@ def play(args, system, engine_colour, log):
                     end = "engine resigned"
                     break
                 if move != "pass":
-                    gnugo.send("play %s %s" % (name, move))
+                    gnugo.query("play %s %s" % (name, move))
             else:
-                move = gnugo.send("genmove %s" % name).lower()
+                move = gnugo.query("genmove %s" % name).lower()
                 if move == "resign":
                     end = "GNU Go resigned"
                     break
-                engine.send("play %s %s" % (name, move))
+                engine.query("play %s %s" % (name, move))
             moves += 1
             passes = passes + 1 if move == "pass" else 0
             if passes == 2:
-                end = "two passes, " + gnugo.send("final_score")
+                end = "two passes, " + gnugo.query("final_score")
                 break
             colour = 1 - colour
     finally:
-        engine.close()
-        gnugo.close()
+        engine.quit()
+        gnugo.quit()
     return rows, end
 
 
