@@ -173,7 +173,8 @@ class GtpClient:
             success, text = self.command(line, timeout)
         except TimeoutError:
             self.kill()
-            raise GtpError("%s gave no answer to %r in %.0f s" % (self.argv[0], line, timeout or self.timeout))
+            raise GtpError("%s gave no answer to %r in %.0f s"
+                           % (self.argv[0], line, timeout or self.timeout))
         except (EOFError, OSError) as e:
             raise GtpError("%s ended during %r: %s" % (self.argv[0], line, e))
         if not success:
