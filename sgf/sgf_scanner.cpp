@@ -15,7 +15,8 @@ bool SgfScanner::feed(char c) {
     if (after_open_) {
         if (is_space(c)) return false;
         after_open_ = false;
-        if (c == ';') return false;
+        rooted_ = c == ';';
+        if (rooted_) return false;
     }
     if (depth_ > 0 && keep_text_) text_ += c;
 
@@ -46,7 +47,7 @@ bool SgfScanner::feed(char c) {
     case ')':
         // A ")" outside every game is ignored.
         if (depth_ == 0) return false;
-        return --depth_ == 0;
+        return --depth_ == 0 && rooted_;
     default:
         return false;
     }

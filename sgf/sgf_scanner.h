@@ -4,8 +4,9 @@
 
 // Cuts SGF text into games, one character at a time. Parentheses count only
 // outside property values; inside a value a backslash escapes the next
-// character. A game's text starts after its opening "(" (and the ";" that
-// follows it, white space allowed between) and ends with its closing ")".
+// character. A game is a top-level "(" followed by the root node's ";" (white
+// space allowed between); its text starts after that ";" and ends with its
+// closing ")". A top-level group without the ";" is skipped.
 class SgfScanner {
 public:
     // With keep_text false no text is collected (counting only).
@@ -22,6 +23,7 @@ private:
     bool in_value_ = false;
     bool escaped_ = false;
     bool after_open_ = false;
+    bool rooted_ = false;
     int depth_ = 0;
     int line_ = 0;
     std::string text_;

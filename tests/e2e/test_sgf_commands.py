@@ -31,7 +31,9 @@ class SgfCommands(unittest.TestCase):
             engine.ok("play b e5")
             before = engine.ok("printsgf")
             for line, message in (("loadsgf /nonexistent/game.sgf", "Error opening file"),
-                                  ("loadsgf", "Error opening file")):
+                                  ("loadsgf", "Error opening file"),
+                                  ("loadsgf /dev/zero", "Error opening file"),
+                                  ("loadsgf /dev/null", "Error opening file")):
                 with self.subTest(line=line):
                     self.assertEqual(engine.command(line), (False, message))
                     self.assertEqual(engine.ok("printsgf"), before)

@@ -28,7 +28,12 @@ TEST_P(SplitTest, SplitExtractAndCountAgree) {
         EXPECT_EQ(extract_sgf_game(file.path(), static_cast<int>(n)),
                   c.games[n].substr(0, c.games[n].size() - 1));
     }
-    EXPECT_EQ(extract_sgf_game(file.path(), static_cast<int>(c.games.size())), "");
+    try {
+        extract_sgf_game(file.path(), static_cast<int>(c.games.size()));
+        ADD_FAILURE() << "a game past the last one";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "No SGF game in file");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"HighBytesBeforeClose", "(;C[\xc3\xa9]PB[\xe6\x9d\x8e])(;B[aa])",
                   {"C[\xc3\xa9]PB[\xe6\x9d\x8e])", "B[aa])"}},
         SplitCase{"Empty", "", {}},
-        SplitCase{"NoGames", "just text\n", {}}),
+        SplitCase{"NoGames", "just text\n", {}},
+        // Only a "(" with the root node's ";" opens a game.
+        SplitCase{"GroupsWithoutRootAreSkipped", "text (see below) ()\n(;B[aa](;W[bb]))(x(;B[cc]))",
+                  {"B[aa](;W[bb]))"}},
+        SplitCase{"Unterminated", "(;SZ[9];B[ee];W[cc", {}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 TEST(SgfCollection, MissingFileRaisesOpenError) {
@@ -64,6 +73,34 @@ TEST(SgfCollection, MissingFileRaisesOpenError) {
         }
     }
     EXPECT_THROW(split_sgf_games(""), std::runtime_error);
+}
+
+// Devices, pipes and folders are not read: /dev/zero would never end.
+TEST(SgfCollection, OnlyRegularFilesAreRead) {
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/null"),
+                                    std::string("/dev/stdin"), testing::TempDir()}) {
+        try {
+            extract_sgf_game(path, 0);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Error opening file") << path;
+        }
+        EXPECT_THROW(count_sgf_games(path), std::runtime_error) << path;
+    }
+}
+
+// One game is looked for in a bounded number of bytes; a game that ends in
+// time loads from a larger file.
+TEST(SgfCollection, GameMustEndWithinTheByteBound) {
+    const std::string game = "(;B[aa])";
+    TempFile file(std::string(100, ' ') + game + std::string(1000, ' '));
+    try {
+        extract_sgf_game(file.path(), 0, 100 + game.size() - 1);
+        ADD_FAILURE() << "no bound";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "File too large");
+    }
+    EXPECT_EQ(extract_sgf_game(file.path(), 0, 100 + game.size()), "B[aa]");
 }
 
 TEST(SgfCollection, StrayBracketPrintsTagErrorWithLineNumber) {

@@ -53,6 +53,13 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         {"(;SZ[9];B[zz])", "Illegal SGF move"},
         {"(;SZ[9];B[aa];W[bb](;B[cc])(;B[bb]))", "Illegal move"},  // in a variation
         {"(;SZ[9]" + std::string(max_sgf_depth + 1, ';') + ")", "Illegal SGF move"},
+        // Not SGF at all, or no whole game.
+        {"", "No SGF game in file"},
+        {"just some text\n", "No SGF game in file"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0(\x03\0>)\x01", 17), "No SGF game in file"},
+        {";SZ[9];B[ee];W[cc]", "No SGF game in file"},
+        {"(;SZ[9];B[ee];W[cc", "No SGF game in file"},
+        {"notes (see below)", "No SGF game in file"},
     };
     for (const Case& c : cases) {
         TempFile file(c.file);
@@ -65,14 +72,17 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         }
         expect_same_game(game, busy_game());
     }
-    Game game = busy_game();
-    try {
-        load_sgf_game(game, testing::TempDir() + "missing/none.sgf", 5);
-        ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Error opening file");
+    for (const std::string& path : {testing::TempDir() + "missing/none.sgf", std::string("/dev/null"),
+                                    std::string("/dev/zero"), testing::TempDir()}) {
+        Game game = busy_game();
+        try {
+            load_sgf_game(game, path, 5);
+            ADD_FAILURE() << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Error opening file") << path;
+        }
+        expect_same_game(game, busy_game());
     }
-    expect_same_game(game, busy_game());
 }
 
 TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {

@@ -311,9 +311,7 @@ TEST(SgfNode, LoadFileTakesTheNumberedGame) {
     EXPECT_EQ(second.position.size, 13);
     EXPECT_EQ(second.mainline_length(), 2);
     SgfNode beyond;
-    beyond.load_file(file.path(), 2);
-    EXPECT_EQ(beyond.position.size, 19);
-    EXPECT_TRUE(beyond.children.empty());
+    EXPECT_THROW(beyond.load_file(file.path(), 2), std::runtime_error);
     SgfNode missing;
     EXPECT_THROW(missing.load_file("/nonexistent/file.sgf", 0), std::runtime_error);
 }
