@@ -64,7 +64,10 @@ void gtp_printsgf(const std::string& command, int id, Game& game) {
     std::string word, file_name;
     in >> word >> file_name;
     if (file_name.empty()) {
-        gtp_reply_success(id, "%s\n", game_to_sgf(game).c_str());
+        // The record's own last line end is the reply's.
+        std::string text = game_to_sgf(game);
+        text.pop_back();
+        gtp_reply_success(id, "%s", text.c_str());
         return;
     }
     try {

@@ -4,6 +4,7 @@
 #include <boost/format.hpp>
 
 #include "board/game.h"
+#include "board/rng.h"
 
 namespace {
 
@@ -12,6 +13,19 @@ char index_letter(int index) {
 }
 
 std::string one_decimal(float value) { return (boost::format("%.1f") % value).str(); }
+
+// The playouts that judge dead stones draw from this thread's generator:
+// seeding it for the call makes the result the same each time the game is
+// written, and the generator's own sequence goes on afterwards.
+float seeded_final_score(const Position& position) {
+    constexpr int32_t result_seed = 5489;
+    Rng& rng = global_rng();
+    const Rng saved = rng;
+    rng.seed(result_seed);
+    const float score = position.final_score();
+    rng = saved;
+    return score;
+}
 
 // The setup stones of the first position, column by column from the bottom.
 std::string setup_text(const Position& first) {
@@ -78,7 +92,7 @@ std::string game_to_sgf(const Game& game) {
     if (resigned) {
         root += end->to_move == white ? "RE[W+Resign]" : "RE[B+Resign]";
     } else {
-        float score = end->final_score();
+        float score = seeded_final_score(*end);
         if (score > 0) {
             root += "RE[B+" + one_decimal(score) + "]";
         } else {

@@ -1,17 +1,12 @@
 """loadsgf and printsgf as a controller uses them."""
 
 import os
-import re
 import tempfile
 import unittest
 
 from gtp_engine import GtpEngine, run_session, test_data
 
 SAMPLE = test_data("sgf/tygem-sample.sgf")
-
-
-def without_result(record):
-    return re.sub(r"RE\[[^]]*\]", "", record)
 
 
 class SgfCommands(unittest.TestCase):
@@ -42,12 +37,19 @@ class SgfCommands(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine:
             path = os.path.join(folder, "round.sgf")
             engine.ok("loadsgf %s 60" % SAMPLE)
-            record = without_result(engine.ok("printsgf"))
+            record = engine.ok("printsgf")
             self.assertEqual(engine.command("printsgf " + path), (True, ""))
             engine.ok("clear_board")
             engine.ok("loadsgf " + path)
-            # The result is scored with random playouts: compare the rest.
-            self.assertEqual(without_result(engine.ok("printsgf")), record)
+            self.assertEqual(engine.ok("printsgf"), record)
+
+    def test_result_is_the_same_each_time(self):
+        with GtpEngine() as engine:
+            # Open positions, where the playouts judging dead stones disagree.
+            for number in (100, 180):
+                engine.ok("loadsgf %s %d" % (SAMPLE, number))
+                records = {engine.ok("printsgf") for _ in range(4)}
+                self.assertEqual(len(records), 1, records)
 
     def test_printsgf_reply_framing_and_unwritable_file(self):
         out, _, status = run_session(["boardsize 5", "printsgf",
@@ -55,7 +57,9 @@ class SgfCommands(unittest.TestCase):
         self.assertEqual(status, 0)
         first = out.split(b"= \n\n", 1)[1]
         self.assertTrue(first.startswith(b"= (;"))
-        self.assertIn(b")\n\n\n\n? cannot write file\n\n", first)
+        # One empty line ends the reply, and the next reply follows at once.
+        self.assertIn(b"\n)\n\n? cannot write file\n\n", first)
+        self.assertNotIn(b"\n\n\n", first)
 
 
 if __name__ == "__main__":

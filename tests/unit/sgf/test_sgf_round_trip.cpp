@@ -17,12 +17,6 @@ std::string data_file(const std::string& name) {
     return std::string(dir ? dir : "tests/data") + "/" + name;
 }
 
-// The record with the result drawn from a fixed random sequence.
-std::string record(const Game& game) {
-    global_rng().seed(271828);
-    return game_to_sgf(game);
-}
-
 // Load, print, load again: the same moves, setup, komi and result.
 TEST(SgfRoundTrip, SampleOfRealGames) {
     const std::vector<std::string> games = split_sgf_games(data_file("sgf/tygem-sample.sgf"));
@@ -33,7 +27,7 @@ TEST(SgfRoundTrip, SampleOfRealGames) {
         original.load_string(games[i]);
         Game first = original.state_after_moves(loadsgf_default_moves);
         ASSERT_GT(first.move_number, 50);
-        const std::string text = record(first);
+        const std::string text = game_to_sgf(first);
 
         const std::vector<std::string> reread_games = split_sgf_text(text);
         ASSERT_EQ(reread_games.size(), 1u);
@@ -47,8 +41,20 @@ TEST(SgfRoundTrip, SampleOfRealGames) {
         }
         EXPECT_FLOAT_EQ(second.komi, first.komi);
         EXPECT_EQ(second.handicap, first.handicap);
-        EXPECT_EQ(record(second), text);
+        EXPECT_EQ(game_to_sgf(second), text);
     }
+}
+
+// The result of an unfinished game is judged by random playouts; the record
+// is the same each time it is written.
+TEST(SgfRoundTrip, ResultIsTheSameEachTime) {
+    Game game;
+    load_sgf_game(game, data_file("sgf/tygem-sample.sgf"), 179);
+    const Rng before = global_rng();
+    const std::string first = game_to_sgf(game);
+    EXPECT_EQ(global_rng().s1, before.s1);  // the generator's own sequence goes on
+    EXPECT_EQ(global_rng().s3, before.s3);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(game_to_sgf(game), first);
 }
 
 }  // namespace
