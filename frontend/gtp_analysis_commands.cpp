@@ -1,11 +1,12 @@
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "board/game.h"
 #include "frontend/gtp.h"
-#include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
 #include "playout/final_status.h"
 #include "sgf/sgf_commands.h"
@@ -45,12 +46,34 @@ void gtp_influence(const std::string&, int id, Game& game) {
     game.print_influence(game.territory_map());
 }
 
+namespace {
+
+// The moves loadsgf plays for its move-number word: the position is the one
+// before that move. No number, or one past any game, loads the whole game;
+// false for a number below 1.
+bool loadsgf_moves(const std::string& word, int& moves) {
+    moves = loadsgf_default_moves;
+    if (word.empty()) return true;
+    errno = 0;
+    char* end;
+    long long number = std::strtoll(word.c_str(), &end, 10);
+    if (end == word.c_str()) return true;
+    if (number < 1) return false;
+    if (errno != ERANGE && number <= loadsgf_default_moves) moves = static_cast<int>(number - 1);
+    return true;
+}
+
+}  // namespace
+
 void gtp_loadsgf(const std::string& command, int id, Game& game) {
     std::istringstream in(command);
-    std::string word, file_name;
-    in >> word >> file_name;
+    std::string word, file_name, number;
+    in >> word >> file_name >> number;
     int moves;
-    if (!read_gtp_int(in, moves)) moves = loadsgf_default_moves;
+    if (!loadsgf_moves(number, moves)) {
+        gtp_reply_failure(id, "syntax not understood");
+        return;
+    }
     try {
         load_sgf_game(game, file_name, moves);
         gtp_reply_success(id);

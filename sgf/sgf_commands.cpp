@@ -12,7 +12,7 @@
 
 void load_sgf_game(Game& game, const std::string& file_name, int moves) {
     auto root = std::make_unique<SgfNode>();
-    root->load_file(file_name, 0);
+    root->load_root(file_name, 0);
     Game loaded = root->state_after_moves(moves);
     game = std::move(loaded);
 }

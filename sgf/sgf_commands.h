@@ -1,15 +1,17 @@
 #pragma once
 
+#include <limits>
 #include <string>
 
 class Game;
 
 // Moves loaded when loadsgf names no move number: the whole main line.
-constexpr int loadsgf_default_moves = 999;
+constexpr int loadsgf_default_moves = std::numeric_limits<int>::max();
 
 // Replaces the game with the first game of the file, after at most `moves`
 // main-line moves, with a fresh clock. Raises std::runtime_error with the
-// reader's message and leaves the game untouched when the record is refused.
+// reader's message and leaves the game untouched when the record is refused;
+// only the moves loaded are checked.
 void load_sgf_game(Game& game, const std::string& file_name, int moves);
 
 // Writes the game's record to the file. Raises std::runtime_error("cannot

@@ -68,6 +68,17 @@ void set_side_to_move(GamePosition& position, int colour) {
     position.to_move = colour;
 }
 
+// Lifts the stone on v, if any: its string goes and the rest of the string is
+// put back. Every part of the string touches v, so each keeps a liberty.
+void clear_point(GamePosition& position, int v) {
+    const int colour = position.squares[v];
+    if (colour != black && colour != white) return;
+    std::vector<int> rest;
+    for (int p = position.next_stone[v]; p != v; p = position.next_stone[p]) rest.push_back(p);
+    position.remove_string(v);
+    for (int p : rest) position.play_stone(colour, p);
+}
+
 }  // namespace
 
 SgfNode::SgfNode() : position(fresh_position()) {}
@@ -92,6 +103,13 @@ void SgfNode::load_string(const std::string& text) {
     SgfReader in(text);
     parse_sgf_tree(in, *this);
     populate_states();
+}
+
+void SgfNode::load_root(const std::string& file_name, int n) {
+    const std::string text = extract_sgf_game(file_name, n);
+    SgfReader in(text);
+    parse_sgf_tree(in, *this);
+    apply_properties(true);
 }
 
 SgfNode& SgfNode::add_child(SgfNode node) {
@@ -155,33 +173,70 @@ void SgfNode::apply_properties(bool root) {
     if ((value = property("HA")) && read_number(*value, number) && std::fabs(number) < 1e6) {
         position.handicap = static_cast<int>(number);
     }
-    apply_setup(black, "AB");
-    apply_setup(white, "AW");
-    if ((value = property("PL"))) {
-        if (*value == "W") set_side_to_move(position, white);
-        if (*value == "B") set_side_to_move(position, black);
+    place_setup_stones(position);
+    // After black stones alone, as after handicap stones, white moves first.
+    if (root && position.stone_count[black] > 0 && position.stone_count[white] == 0) {
+        set_side_to_move(position, white);
     }
+    int player = this->player();
+    if (player != empty_point) set_side_to_move(position, player);
 }
 
-void SgfNode::apply_setup(int colour, const std::string& ident) {
+bool SgfNode::place_setup_stones(GamePosition& target) const {
+    const std::vector<int> points[3] = {setup_points("AB", target.size),
+                                        setup_points("AW", target.size),
+                                        setup_points("AE", target.size)};
+    if (points[black].empty() && points[white].empty() && points[empty_point].empty()) {
+        return false;
+    }
+    const int prisoners[2] = {target.prisoners[black], target.prisoners[white]};
+    for (int colour : {black, white}) {
+        for (int v : points[colour]) {
+            if (target.squares[v] != empty_point) throw std::runtime_error("Illegal move");
+            target.play_stone(colour, v);
+        }
+    }
+    for (int v : points[empty_point]) clear_point(target, v);
+    // Setup stones take no prisoners, leave no ko and end a run of passes;
+    // the position starts the superko history afresh.
+    target.prisoners[black] = prisoners[black];
+    target.prisoners[white] = prisoners[white];
+    target.passes = 0;
+    target.ko_vertex = 0;
+    target.compute_hash();
+    target.ko_hash_history.assign(1, target.compute_ko_hash());
+    return true;
+}
+
+std::vector<int> SgfNode::setup_points(const std::string& ident, int size) const {
+    std::vector<int> points;
     auto range = properties.equal_range(ident);
     for (auto it = range.first; it != range.second; ++it) {
         const std::string& text = it->second;
         if (text.size() != 5 || text[2] != ':') {
-            apply_move(colour, sgf_to_vertex(text));
+            // AB[] and AB[tt] name no point.
+            int v = text_to_vertex(text, size);
+            if (v != pass_move) points.push_back(v);
             continue;
         }
         // A compressed rectangle of points, "aa:cc".
-        int size = position.size;
         int x1, y1, x2, y2;
         point_xy(text, 0, size, x1, y1);
         point_xy(text, 3, size, x2, y2);
         if (x1 > x2) std::swap(x1, x2);
         if (y1 < y2) std::swap(y1, y2);
         for (int y = y1; y >= y2; y--) {
-            for (int x = x1; x <= x2; x++) apply_move(colour, position.vertex_of(x, y));
+            for (int x = x1; x <= x2; x++) points.push_back((y + 1) * (size + 2) + x + 1);
         }
     }
+    return points;
+}
+
+int SgfNode::player() const {
+    const std::string* value = property("PL");
+    if (value && *value == "W") return white;
+    if (value && *value == "B") return black;
+    return empty_point;
 }
 
 void SgfNode::apply_move(int colour, int vertex) {
@@ -218,19 +273,33 @@ Game SgfNode::state_after_moves(int n) const {
     Game game;
     static_cast<GamePosition&>(game) = position;
     game.restart_history();
-    game.history.reserve(std::min(n, mainline_length()) + 1);
-    int size = position.size;
-    int expected = position.to_move;
-    const SgfNode* node = this;
-    for (int i = 0; i < n && (node = node->first_child()); i++) {
-        const std::string* value = node->property(expected == black ? "B" : "W");
-        if (!value) continue;
-        int move = text_to_vertex(*value, size);
-        if (move != pass_move && game.squares[move] != empty_point) {
-            throw std::runtime_error("Illegal move");
+    const int size = position.size;
+    // Stored positions keep the side to move after their move, which tells
+    // who played it; only the start position takes who begins.
+    auto set_side = [&game](int colour) {
+        set_side_to_move(game, colour);
+        if (game.move_number == 0) set_side_to_move(game.history[0], colour);
+    };
+    int played = 0;
+    for (const SgfNode* node = first_child(); node; node = node->first_child()) {
+        int colour = node->property("B") ? black : white;
+        if (const std::string* value = node->property(colour == black ? "B" : "W")) {
+            if (played == n) {
+                set_side(colour);
+                break;
+            }
+            int move = text_to_vertex(*value, size);
+            if (move != pass_move && game.squares[move] != empty_point) {
+                throw std::runtime_error("Illegal move");
+            }
+            set_side(colour);
+            game.play(colour, move);
+            played++;
         }
-        game.play(expected, move);
-        expected = 1 - expected;
+        // Setup starts the game afresh from the position it makes.
+        if (node->place_setup_stones(game)) game.restart_history();
+        int player = node->player();
+        if (player != empty_point) set_side(player);
     }
     return game;
 }

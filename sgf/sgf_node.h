@@ -18,8 +18,9 @@ constexpr int max_sgf_depth = 2500;
 //
 // Loading raises std::runtime_error with one of the messages "SGF Game is
 // not a Go game", "Board size not supported.", "Illegal move", "Illegal SGF
-// move" or "Error opening file". The tree is then left as far as it was
-// filled; nodes never reached keep a fresh node's empty 25x25 position.
+// move", or one of the file reader's (sgf_collection.h). The tree is then
+// left as far as it was filled; nodes never reached keep a fresh node's empty
+// 25x25 position.
 class SgfNode {
 public:
     SgfNode();  // empty 25x25 board, komi 7.5, black to move
@@ -30,13 +31,19 @@ public:
     SgfNode(SgfNode&& other) noexcept;
     SgfNode& operator=(SgfNode&& other) noexcept;
 
-    // Game n (from 0) of the file; an empty root when it holds fewer games.
+    // Game n (from 0) of the file.
     void load_file(const std::string& file_name, int n);
     // One game's text as split from a collection: parse, then positions.
     void load_string(const std::string& text);
+    // Game n of the file with the root's position only; the other nodes keep
+    // a fresh node's position. Enough for state_after_moves, and nothing past
+    // the moves it replays can fail the load.
+    void load_root(const std::string& file_name, int n);
 
     SgfNode& add_child(SgfNode node);
     void add_property(const std::string& ident, const std::string& value);
+    // Works out every node's position: the parent's, then the node's move
+    // when it is for the side to move there, then its KM, HA, setup and PL.
     void populate_states();
     void apply_move(int colour, int vertex);
 
@@ -48,7 +55,10 @@ public:
     const SgfNode* first_child() const;
     SgfNode* first_child();
     int mainline_length() const;
-    // A game at this node's position after at most n main-line moves.
+    // A game at this node's position after at most n main-line moves, each
+    // played with the colour its node gives; setup (AB, AW, AE) and PL act
+    // where they stand, and setup starts the game's history afresh. When
+    // move n + 1 exists, its colour is to move.
     Game state_after_moves(int n) const;
     std::vector<int> mainline_moves() const;
     const SgfNode* last_mainline_node() const;
@@ -62,7 +72,12 @@ public:
 
 private:
     void apply_properties(bool root);
-    void apply_setup(int colour, const std::string& ident);
+    // Puts this node's AB, AW and AE points on the target; the side to move
+    // stays. False when the node has none.
+    bool place_setup_stones(GamePosition& target) const;
+    std::vector<int> setup_points(const std::string& ident, int size) const;
+    // The colour that PL names, or empty_point.
+    int player() const;
 };
 
 // Reads one game tree from the reader into the node.

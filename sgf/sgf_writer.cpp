@@ -43,9 +43,8 @@ std::string setup_text(const Position& first) {
     std::string text;
     if (!stones[black].empty()) text += "AB" + stones[black];
     if (!stones[white].empty()) text += "AW" + stones[white];
-    // The reader leaves the colour opposite to the last setup colour to move.
-    int implied = !stones[white].empty() ? black : !stones[black].empty() ? white : black;
-    if (first.to_move != implied) text += first.to_move == black ? "PL[B]" : "PL[W]";
+    // Readers differ on who moves after setup stones: say it.
+    if (!text.empty() || first.to_move == white) text += first.to_move == black ? "PL[B]" : "PL[W]";
     return text;
 }
 

@@ -1,34 +1,72 @@
 """loadsgf and printsgf as a controller uses them."""
 
 import os
+import re
 import tempfile
 import unittest
 
-from gtp_engine import GtpEngine, run_session, test_data
+from gtp_engine import GtpEngine, engine_binary, run_session, test_data
 
 SAMPLE = test_data("sgf/tygem-sample.sgf")
+HANDICAP = test_data("sgf/loadsgf/handicap-no-moves.sgf")
+
+
+def moves_of(record):
+    return re.findall(r";[BW]\[[a-z]*\]", record)
 
 
 class SgfCommands(unittest.TestCase):
-    def test_load_replays_the_main_line_up_to_the_move(self):
+    def test_load_gives_the_position_before_the_move(self):
         with GtpEngine() as engine:
-            engine.ok("loadsgf %s 3" % SAMPLE)
+            engine.ok("loadsgf %s 4" % SAMPLE)
             # The first three moves of the first game: B pd, W dc, B qp.
             record = engine.ok("printsgf")
             self.assertIn(";B[pd];W[dc];B[qp])", record)
             self.assertEqual(engine.command("play b q16"), (False, "illegal move"))
             self.assertEqual(engine.command("play w q16"), (False, "illegal move"))
+            engine.ok("loadsgf %s 1" % SAMPLE)
+            self.assertEqual(moves_of(engine.ok("printsgf")), [])
 
-    def test_errors_leave_the_game_untouched(self):
+    def test_numbers_past_the_game_load_it_whole(self):
         with GtpEngine() as engine:
+            engine.ok("loadsgf " + SAMPLE)
+            whole = engine.ok("printsgf")
+            self.assertGreater(len(moves_of(whole)), 100)
+            for number in ("100000", "2147483648", "99999999999999999999"):
+                with self.subTest(number=number):
+                    engine.ok("loadsgf %s %s" % (SAMPLE, number))
+                    self.assertEqual(engine.ok("printsgf"), whole)
+
+    def test_failures_leave_the_game_untouched(self):
+        with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine:
+            def file_with(name, data):
+                path = os.path.join(folder, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                return path
+
+            with open(engine_binary(), "rb") as f:
+                binary = f.read(1 << 16)
+            cases = (
+                ("loadsgf /nonexistent/game.sgf", "Error opening file"),
+                ("loadsgf", "Error opening file"),
+                ("loadsgf /dev/zero", "Error opening file"),
+                ("loadsgf /dev/null", "Error opening file"),
+                ("loadsgf " + folder, "Error opening file"),
+                ("loadsgf " + file_with("empty.sgf", b""), "No SGF game in file"),
+                ("loadsgf " + file_with("notes.txt", b"Notes (see below)\n"), "No SGF game in file"),
+                ("loadsgf " + file_with("binary", binary), "No SGF game in file"),
+                ("loadsgf " + file_with("bare.sgf", b";SZ[9];B[ee];W[cc]"), "No SGF game in file"),
+                ("loadsgf " + file_with("cut.sgf", b"(;SZ[9];B[ee];W[cc"), "No SGF game in file"),
+                ("loadsgf %s -5" % SAMPLE, "syntax not understood"),
+                ("loadsgf %s 0" % SAMPLE, "syntax not understood"),
+                ("loadsgf %s -99999999999999999999" % SAMPLE, "syntax not understood"),
+            )
             engine.ok("boardsize 9")
             engine.ok("komi 0.5")
             engine.ok("play b e5")
             before = engine.ok("printsgf")
-            for line, message in (("loadsgf /nonexistent/game.sgf", "Error opening file"),
-                                  ("loadsgf", "Error opening file"),
-                                  ("loadsgf /dev/zero", "Error opening file"),
-                                  ("loadsgf /dev/null", "Error opening file")):
+            for line, message in cases:
                 with self.subTest(line=line):
                     self.assertEqual(engine.command(line), (False, message))
                     self.assertEqual(engine.ok("printsgf"), before)
@@ -36,7 +74,7 @@ class SgfCommands(unittest.TestCase):
     def test_print_load_round_trip(self):
         with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine:
             path = os.path.join(folder, "round.sgf")
-            engine.ok("loadsgf %s 60" % SAMPLE)
+            engine.ok("loadsgf %s 61" % SAMPLE)
             record = engine.ok("printsgf")
             self.assertEqual(engine.command("printsgf " + path), (True, ""))
             engine.ok("clear_board")
@@ -50,6 +88,22 @@ class SgfCommands(unittest.TestCase):
                 engine.ok("loadsgf %s %d" % (SAMPLE, number))
                 records = {engine.ok("printsgf") for _ in range(4)}
                 self.assertEqual(len(records), 1, records)
+
+    def test_handicap_game_without_moves(self):
+        with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine:
+            # White moves after handicap stones, and the record says so.
+            engine.ok("loadsgf " + HANDICAP)
+            record = engine.ok("printsgf")
+            self.assertIn("HA[9]", record)
+            self.assertIn("PL[W]\n)", record)
+            # GNU Go writes such a game with PL[B]: the property is followed.
+            path = os.path.join(folder, "black.sgf")
+            with open(HANDICAP) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(text.replace(")", "PL[B])"))
+            engine.ok("loadsgf " + path)
+            self.assertIn("PL[B]\n)", engine.ok("printsgf"))
 
     def test_printsgf_reply_framing_and_unwritable_file(self):
         out, _, status = run_session(["boardsize 5", "printsgf",

@@ -9,7 +9,9 @@
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
 #include "sgf/sgf_writer.h"
+#include "support/board_invariants.h"
 #include "support/file_text.h"
+#include "support/position_hash.h"
 #include "temp_file.h"
 
 namespace {
@@ -51,7 +53,6 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         {"(;SZ[9];B[aa];W[aa])", "Illegal move"},
         {"(;SZ[9]AB[ee]AW[ee])", "Illegal move"},
         {"(;SZ[9];B[zz])", "Illegal SGF move"},
-        {"(;SZ[9];B[aa];W[bb](;B[cc])(;B[bb]))", "Illegal move"},  // in a variation
         {"(;SZ[9]" + std::string(max_sgf_depth + 1, ';') + ")", "Illegal SGF move"},
         // Not SGF at all, or no whole game.
         {"", "No SGF game in file"},
@@ -83,6 +84,82 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         }
         expect_same_game(game, busy_game());
     }
+}
+
+// The stones of a game as setup text, for comparing positions.
+std::string stones(const Game& game) {
+    std::string text[2];
+    for (int x = 0; x < game.size; x++) {
+        for (int y = 0; y < game.size; y++) {
+            int v = game.vertex_of(x, y);
+            if (game.squares[v] == black || game.squares[v] == white) {
+                text[game.squares[v]] += vertex_to_sgf(game, v);
+            }
+        }
+    }
+    return "B:" + text[black] + " W:" + text[white];
+}
+
+// Moves are played with the colour their node gives, setup acts where it
+// stands, and only the moves loaded are checked.
+TEST(LoadSgf, ReplaysTheMainLineAsRecorded) {
+    struct Case {
+        const char* file;
+        int moves;
+        const char* stones;  // or the error message
+        int to_move;
+    };
+    const char* midgame_setup = "(;SZ[9];B[ee];W[cc];AB[gg][gc]AW[cg];B[dd];AE[cc][ee];W[ff])";
+    const Case cases[] = {
+        {"(;SZ[9];B[ee];W[cc];B[gg])", 0, "B: W:", black},
+        {"(;SZ[9];B[ee];W[cc];B[gg])", 2, "B:ee W:cc", black},
+        // Two moves of one colour, and white first without a handicap.
+        {"(;SZ[9];W[ee];W[cc];B[dd])", 1, "B: W:ee", white},
+        {"(;SZ[9];W[ee];W[cc];B[dd])", loadsgf_default_moves, "B:dd W:ccee", white},
+        {"(;SZ[9];B[ee];B[];W[cc])", loadsgf_default_moves, "B:ee W:cc", black},
+        // Setup after the root, also between the last move loaded and the next.
+        {midgame_setup, 2, "B:eegggc W:cgcc", black},
+        {midgame_setup, 3, "B:ddgggc W:cg", white},
+        {midgame_setup, loadsgf_default_moves, "B:ddgggc W:cgff", black},
+        // An illegal move or point past the moves loaded is never looked at.
+        {"(;SZ[9];B[ee];W[ee];B[zz])", 1, "B:ee W:", white},
+        {"(;SZ[9];B[ee];W[ee];B[zz])", 2, "Illegal move", black},
+        {"(;SZ[9];B[ee];W[cc];B[zz])", 2, "B:ee W:cc", black},
+        {"(;SZ[9];B[ee];W[cc];B[zz])", 3, "Illegal SGF move", black},
+        {"(;SZ[9];B[aa];W[bb](;B[cc])(;B[bb]))", loadsgf_default_moves, "B:aacc W:bb", white},
+        // Handicap stones and no move: white moves, unless PL says otherwise.
+        {"(;SZ[9]HA[2]AB[cc][gg])", loadsgf_default_moves, "B:ccgg W:", white},
+        {"(;SZ[9]HA[2]AB[cc][gg]PL[B])", loadsgf_default_moves, "B:ccgg W:", black},
+        {"(;SZ[9]HA[2]AB[cc][gg];W[ee])", 0, "B:ccgg W:", white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " moves " + std::to_string(c.moves));
+        TempFile file(c.file);
+        Game game;
+        try {
+            load_sgf_game(game, file.path(), c.moves);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), std::string(c.stones));
+            continue;
+        }
+        EXPECT_EQ(stones(game), c.stones);
+        EXPECT_EQ(game.to_move, c.to_move);
+        EXPECT_EQ(game.hash, recomputed_hash(game));
+        EXPECT_EQ(board_invariant_error(game), "");
+    }
+}
+
+// After setup in the game, the record starts from the position it made.
+TEST(LoadSgf, SetupRestartsTheHistory) {
+    TempFile file("(;SZ[9];B[ee];W[cc];AB[gg]AW[cg];B[dd];W[ff])");
+    Game game;
+    load_sgf_game(game, file.path(), loadsgf_default_moves);
+    EXPECT_EQ(game.move_number, 2);
+    EXPECT_TRUE(game.undo());
+    EXPECT_TRUE(game.undo());
+    EXPECT_FALSE(game.undo());
+    EXPECT_EQ(stones(game), "B:eegg W:cgcc");
+    EXPECT_EQ(game.to_move, black);
 }
 
 TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {

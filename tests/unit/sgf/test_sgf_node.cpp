@@ -6,6 +6,7 @@
 
 #include "board/zobrist.h"
 #include "sgf/sgf_node.h"
+#include "support/position_hash.h"
 #include "temp_file.h"
 
 namespace {
@@ -32,15 +33,6 @@ const SgfNode& mainline(const SgfNode& root, int k) {
     const SgfNode* node = &root;
     for (int i = 0; i < k; i++) node = node->first_child();
     return *node;
-}
-
-// The position hash of the board as it stands, side to move and passes
-// included.
-uint64_t recomputed_hash(const GamePosition& position) {
-    GamePosition copy = position;
-    uint64_t hash = copy.compute_hash();
-    if (copy.passes > 0) hash ^= zobrist_pass_keys[0] ^ zobrist_pass_keys[copy.passes];
-    return hash;
 }
 
 TEST(SgfNode, FreshNodeIsEmpty25x25) {
@@ -208,9 +200,11 @@ TEST(SgfNode, PassesAndOccupiedPoints) {
     EXPECT_EQ(root->mainline_moves(), (std::vector<int>{pass_move, pass_move,
                                                         root->position.vertex_of(0, 18)}));
 
+    // Setup names points: AB[tt] places nothing and is no move.
     auto setup_pass = load("SZ[19]AB[tt])");
-    EXPECT_EQ(setup_pass->position.passes, 1);
-    EXPECT_EQ(setup_pass->position.to_move, white);
+    EXPECT_EQ(setup_pass->position.passes, 0);
+    EXPECT_EQ(setup_pass->position.stone_count[black], 0);
+    EXPECT_EQ(setup_pass->position.to_move, black);
 
     EXPECT_EQ(load_error("SZ[9];B[aa];W[aa])"), "Illegal move");
     // A suicide is played: the stone is lifted at once.
@@ -283,14 +277,15 @@ TEST(SgfNode, StateAfterMoves) {
     EXPECT_EQ(all.clock.main_time, Game().clock.main_time);
 }
 
-TEST(SgfNode, StateAfterMovesAndMainlineMovesTreatGapsDifferently) {
-    // The second node has no white move: the game waits for white, while the
-    // move list changes colour at every node and finds no further move.
+TEST(SgfNode, StateAfterMovesPlaysEachMoveWithItsNodesColour) {
+    // Two black moves in a row: the game plays both, while the move list
+    // changes colour at every node and finds no further move.
     auto root = load("SZ[9];B[aa];B[bb];W[cc];B[dd])");
     Game game = root->state_after_moves(999);
-    EXPECT_EQ(game.stone_count[black], 2);  // aa and dd
+    EXPECT_EQ(game.stone_count[black], 3);
     EXPECT_EQ(game.stone_count[white], 1);
-    EXPECT_EQ(game.hash, mainline(*root, 4).position.hash);
+    EXPECT_EQ(game.to_move, white);
+    EXPECT_EQ(game.move_number, 4);
     EXPECT_EQ(root->mainline_moves(), std::vector<int>{root->position.vertex_of(0, 8)});
 }
 

@@ -58,7 +58,7 @@ TEST(SgfWriter, HandicapStonesAreSetup) {
     const std::string text = game_to_sgf(game);
     const std::string root = header + "SZ[19]KM[0.5]PB[Vexlo 0.8.0]PW[Human]HA[2]RE[";
     EXPECT_EQ(text.substr(0, root.size()), root);
-    const std::string body = "]\nAB[dp][pd]\n)\n";  // d4 before q16: column by column
+    const std::string body = "]\nAB[dp][pd]PL[W]\n)\n";  // d4 before q16: column by column
     EXPECT_EQ(text.substr(text.size() - body.size()), body);
 }
 
@@ -118,7 +118,10 @@ TEST(SgfWriter, PassTextByBoardSize) {
 TEST(SgfWriter, WhiteSetupStonesAndSideToMoveAreKept) {
     const char* records[] = {"SZ[9]AB[aa][bb]AW[cc]KM[6.5];B[dd];W[ee])",
                              "SZ[9]AB[aa]PL[B];B[dd])", "SZ[9]AW[aa];B[dd])",
-                             "SZ[9]PL[W];W[dd];B[ee])", "SZ[13]HA[3]AB[dj][jd][jj];W[cc])"};
+                             "SZ[9]PL[W];W[dd];B[ee])", "SZ[13]HA[3]AB[dj][jd][jj];W[cc])",
+                             "SZ[9]HA[2]AB[cc][gg])", "SZ[9]HA[2]AB[cc][gg]PL[B])",
+                             "SZ[9];W[ee];W[cc];B[];B[dd])",
+                             "SZ[9];B[ee];W[cc];AB[gg]AW[cg];B[dd];AE[cc];W[ff])"};
     for (const char* record : records) {
         Game game = game_from_sgf(record);
         const std::string text = game_to_sgf(game);
@@ -130,7 +133,11 @@ TEST(SgfWriter, WhiteSetupStonesAndSideToMoveAreKept) {
         EXPECT_EQ(reread.handicap, game.handicap) << record;
         EXPECT_FLOAT_EQ(reread.komi, game.komi) << record;
     }
-    EXPECT_NE(game_to_sgf(game_from_sgf(records[0])).find("\nAB[aa][bb]AW[cc]\n"), std::string::npos);
+    EXPECT_NE(game_to_sgf(game_from_sgf(records[0])).find("\nAB[aa][bb]AW[cc]PL[B]\n"),
+              std::string::npos);
+    // A handicap game without moves: white is to move, and the record says so.
+    EXPECT_NE(game_to_sgf(game_from_sgf(records[5])).find("\nAB[cc][gg]PL[W]\n)"),
+              std::string::npos);
     // Setup stones without a handicap count write none.
     EXPECT_EQ(game_to_sgf(game_from_sgf(records[0])).find("HA["), std::string::npos);
 }
