@@ -16,6 +16,7 @@ import numpy as np
 import torch
 import torch.nn.functional as F
 
+import calibration
 import netlib
 
 
@@ -44,6 +45,8 @@ def parse_args():
     p.add_argument("--stop-at", type=float, help="stop at this Unix time")
     p.add_argument("--checkpoint-minutes", type=float, default=5.0)
     p.add_argument("--valid-positions", type=int, default=5000)
+    p.add_argument("--calibration-positions", type=int, default=2000,
+                   help="held-out positions for the obvious-move figures (8 passes each)")
     p.add_argument("--seed", type=int, default=1)
     return p.parse_args()
 
@@ -65,28 +68,43 @@ def autocast(args):
     return torch.autocast("cpu", dtype=torch.bfloat16, enabled=args.precision == "bf16")
 
 
-def evaluate(net, examples, args, count, batch=256):
-    """Top-1, top-5 among the empty points and the loss on the first count records."""
+def evaluate(net, examples, args, count, calibrate, batch=256):
+    """Held-out figures: on the first count records top-1 and top-5 among the empty points and
+    the loss, under the identity; on the first calibrate records, with the 8-symmetry average
+    the root uses, the share of positions where the obvious-move rule fires and the share of
+    those where it plays the move played."""
     net.eval()
     count = min(count, len(examples))
-    hits1 = hits5 = 0
+    calibrate = min(calibrate, count)
+    hits1 = hits5 = fired = agreed = 0
     loss = 0.0
+
+    def logits_of(planes):
+        x = netlib.to_input(planes)
+        if not args.no_channels_last:
+            x = x.contiguous(memory_format=torch.channels_last)
+        with autocast(args):
+            return net(x)[:, 0].float().flatten(1)
+
     with torch.no_grad():
         for start in range(0, count, batch):
             planes, moves = examples.batch(np.arange(start, min(count, start + batch)))
-            x = netlib.to_input(planes)
-            if not args.no_channels_last:
-                x = x.contiguous(memory_format=torch.channels_last)
-            with autocast(args):
-                logits = net(x)[:, 0].float().flatten(1)
+            logits = logits_of(planes)
             target = torch.from_numpy(moves[:, 0])
             loss += F.cross_entropy(logits, target, reduction="sum").item()
             masked = logits.masked_fill(torch.from_numpy(planes[:, 0] == 0), -1e9)
             top = masked.topk(5, dim=1).indices
             hits1 += (top[:, 0] == target).sum().item()
             hits5 += (top == target[:, None]).any(dim=1).sum().item()
+            part = slice(0, max(0, calibrate - start))
+            if start < calibrate:
+                average = calibration.symmetry_average(logits_of, planes[part])
+                fires, right = calibration.obvious_moves(average, planes[part], moves[part, 0])
+                fired += int(fires.sum())
+                agreed += int(right.sum())
     net.train()
-    return hits1 / count, hits5 / count, loss / count
+    return {"top1": hits1 / count, "top5": hits5 / count, "loss": loss / count,
+            "fire_rate": fired / max(calibrate, 1), "fire_agreement": agreed / max(fired, 1)}
 
 
 def save(path, state):
@@ -128,22 +146,26 @@ def main():
     log = open(args.log, "a", newline="")
     writer = csv.writer(log)
     if new_log:
-        writer.writerow(["samples", "elapsed_s", "lr", "train_loss", "train_top1", "valid_loss", "valid_top1", "valid_top5"])
+        writer.writerow(["samples", "elapsed_s", "lr", "train_loss", "train_top1", "valid_loss", "valid_top1",
+                         "valid_top5", "fire_rate", "fire_agreement"])
 
     run_start = time.time()
 
     def checkpoint():
         """Validates, logs and saves; returns the best held-out top-1 so far."""
-        top1, top5, vloss = evaluate(net, valid, args, args.valid_positions)
+        figures = evaluate(net, valid, args, args.valid_positions, args.calibration_positions)
+        top1 = figures["top1"]
         total = elapsed + time.time() - run_start
         writer.writerow([samples, f"{total:.0f}", f"{learning_rate(args, samples):.6f}",
                          f"{window_loss / max(window_n, 1):.4f}", f"{window_hits / max(window_n, 1):.4f}",
-                         f"{vloss:.4f}", f"{top1:.4f}", f"{top5:.4f}"])
+                         f"{figures['loss']:.4f}", f"{top1:.4f}", f"{figures['top5']:.4f}",
+                         f"{figures['fire_rate']:.4f}", f"{figures['fire_agreement']:.4f}"])
         log.flush()
-        print(f"checkpoint at {samples} samples: held-out top-1 {top1:.3f} top-5 {top5:.3f} loss {vloss:.3f}",
-              file=sys.stderr, flush=True)
+        print(f"checkpoint at {samples} samples: held-out top-1 {top1:.3f} top-5 {figures['top5']:.3f} "
+              f"loss {figures['loss']:.3f}, obvious move fires {figures['fire_rate']:.3f} "
+              f"right {figures['fire_agreement']:.3f}", file=sys.stderr, flush=True)
         state = {"model": net.state_dict(), "optimizer": optimizer.state_dict(), "samples": samples,
-                 "best": max(best, top1), "elapsed": total, "valid_top1": top1, "valid_top5": top5}
+                 "best": max(best, top1), "elapsed": total, "valid_top1": top1, "valid_top5": figures["top5"]}
         save(last, state)
         if top1 > best:
             save(os.path.join(args.checkpoints, "best.pt"), state)
