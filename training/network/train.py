@@ -33,6 +33,7 @@ def parse_args():
     p.add_argument("--lr", type=float, default=1e-3)
     p.add_argument("--half-life", type=float, default=1e6, help="samples per halving of the rate")
     p.add_argument("--min-lr", type=float, default=1e-5)
+    p.add_argument("--warmup", type=float, default=32000, help="samples of the rate's ramp at the start of a run")
     p.add_argument("--weight-decay", type=float, default=0.01,
                    help="decoupled for adam (AdamW); try 1e-4 with sgd")
     p.add_argument("--batch", type=int, default=128)
@@ -51,8 +52,11 @@ def parse_args():
     return p.parse_args()
 
 
-def learning_rate(args, samples):
-    return max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
+def learning_rate(args, samples, first):
+    """The halving schedule, ramped up linearly over the first --warmup samples of a run, while
+    the optimizer's moment estimates are still unsettled (they start empty also for --init-weights)."""
+    ramp = min(1.0, (samples - first + args.batch) / args.warmup) if args.warmup > 0 else 1.0
+    return ramp * max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
 
 
 def make_optimizer(args, net):
@@ -125,18 +129,19 @@ def main():
     net = netlib.PolicyNet()
     optimizer = make_optimizer(args, net)
     last = os.path.join(args.checkpoints, "last.pt")
-    samples, best, elapsed = 0, 0.0, 0.0
+    samples, best, elapsed, first = 0, 0.0, 0.0, 0
     rng = np.random.default_rng(args.seed)
     if os.path.exists(last):
         state = torch.load(last)
         net.load_state_dict(state["model"])
         optimizer.load_state_dict(state["optimizer"])
         samples, best, elapsed = state["samples"], state["best"], state["elapsed"]
+        first = state.get("first_samples", 0)
         rng = np.random.default_rng([args.seed, samples])
         print(f"resumed from {last} at {samples} samples", file=sys.stderr)
     elif args.init_weights:
         net.load_blob(np.fromfile(args.init_weights, dtype="<f4"))
-        samples = args.init_samples
+        samples = first = args.init_samples
         rng = np.random.default_rng([args.seed, samples])
         print(f"starting from {args.init_weights} at {samples} samples", file=sys.stderr)
     if not args.no_channels_last:
@@ -156,7 +161,7 @@ def main():
         figures = evaluate(net, valid, args, args.valid_positions, args.calibration_positions)
         top1 = figures["top1"]
         total = elapsed + time.time() - run_start
-        writer.writerow([samples, f"{total:.0f}", f"{learning_rate(args, samples):.6f}",
+        writer.writerow([samples, f"{total:.0f}", f"{learning_rate(args, samples, first):.6f}",
                          f"{window_loss / max(window_n, 1):.4f}", f"{window_hits / max(window_n, 1):.4f}",
                          f"{figures['loss']:.4f}", f"{top1:.4f}", f"{figures['top5']:.4f}",
                          f"{figures['fire_rate']:.4f}", f"{figures['fire_agreement']:.4f}"])
@@ -165,13 +170,16 @@ def main():
               f"loss {figures['loss']:.3f}, obvious move fires {figures['fire_rate']:.3f} "
               f"right {figures['fire_agreement']:.3f}", file=sys.stderr, flush=True)
         state = {"model": net.state_dict(), "optimizer": optimizer.state_dict(), "samples": samples,
-                 "best": max(best, top1), "elapsed": total, "valid_top1": top1, "valid_top5": figures["top5"]}
+                 "best": max(best, top1), "elapsed": total, "first_samples": first, "valid_top1": top1,
+                 "valid_top5": figures["top5"]}
         save(last, state)
         if top1 > best:
             save(os.path.join(args.checkpoints, "best.pt"), state)
         return max(best, top1)
 
     def train_step():
+        for group in optimizer.param_groups:
+            group["lr"] = learning_rate(args, samples, first)
         planes, moves = netlib.sample_batch(files, bounds, rng, args.batch)
         planes, moves = netlib.apply_symmetries(planes, moves, rng.integers(0, 8, len(moves)))
         x = netlib.to_input(planes)
@@ -213,9 +221,7 @@ def main():
     rate_start, rate_samples = time.time(), samples
     step = 0
     while samples < args.samples and not (args.stop_at and time.time() >= args.stop_at):
-        lr = learning_rate(args, samples)
-        for group in optimizer.param_groups:
-            group["lr"] = lr
+        lr = learning_rate(args, samples, first)
         policy, out, target = train_step()
         moves = target.numpy()
         samples += len(moves)
