@@ -16,6 +16,7 @@ import numpy as np
 import torch
 import torch.nn.functional as F
 
+import calibration
 import netlib
 
 
@@ -32,6 +33,7 @@ def parse_args():
     p.add_argument("--lr", type=float, default=1e-3)
     p.add_argument("--half-life", type=float, default=1e6, help="samples per halving of the rate")
     p.add_argument("--min-lr", type=float, default=1e-5)
+    p.add_argument("--warmup", type=float, default=32000, help="samples of the rate's ramp at the start of a run")
     p.add_argument("--weight-decay", type=float, default=0.01,
                    help="decoupled for adam (AdamW); try 1e-4 with sgd")
     p.add_argument("--batch", type=int, default=128)
@@ -44,12 +46,17 @@ def parse_args():
     p.add_argument("--stop-at", type=float, help="stop at this Unix time")
     p.add_argument("--checkpoint-minutes", type=float, default=5.0)
     p.add_argument("--valid-positions", type=int, default=5000)
+    p.add_argument("--calibration-positions", type=int, default=2000,
+                   help="held-out positions for the obvious-move figures (8 passes each)")
     p.add_argument("--seed", type=int, default=1)
     return p.parse_args()
 
 
-def learning_rate(args, samples):
-    return max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
+def learning_rate(args, samples, first):
+    """The halving schedule, ramped up linearly over the first --warmup samples of a run, while
+    the optimizer's moment estimates are still unsettled (they start empty also for --init-weights)."""
+    ramp = min(1.0, (samples - first + args.batch) / args.warmup) if args.warmup > 0 else 1.0
+    return ramp * max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
 
 
 def make_optimizer(args, net):
@@ -65,28 +72,43 @@ def autocast(args):
     return torch.autocast("cpu", dtype=torch.bfloat16, enabled=args.precision == "bf16")
 
 
-def evaluate(net, examples, args, count, batch=256):
-    """Top-1, top-5 among the empty points and the loss on the first count records."""
+def evaluate(net, examples, args, count, calibrate, batch=256):
+    """Held-out figures: on the first count records top-1 and top-5 among the empty points and
+    the loss, under the identity; on the first calibrate records, with the 8-symmetry average
+    the root uses, the share of positions where the obvious-move rule fires and the share of
+    those where it plays the move played."""
     net.eval()
     count = min(count, len(examples))
-    hits1 = hits5 = 0
+    calibrate = min(calibrate, count)
+    hits1 = hits5 = fired = agreed = 0
     loss = 0.0
+
+    def logits_of(planes):
+        x = netlib.to_input(planes)
+        if not args.no_channels_last:
+            x = x.contiguous(memory_format=torch.channels_last)
+        with autocast(args):
+            return net(x)[:, 0].float().flatten(1)
+
     with torch.no_grad():
         for start in range(0, count, batch):
             planes, moves = examples.batch(np.arange(start, min(count, start + batch)))
-            x = netlib.to_input(planes)
-            if not args.no_channels_last:
-                x = x.contiguous(memory_format=torch.channels_last)
-            with autocast(args):
-                logits = net(x)[:, 0].float().flatten(1)
+            logits = logits_of(planes)
             target = torch.from_numpy(moves[:, 0])
             loss += F.cross_entropy(logits, target, reduction="sum").item()
             masked = logits.masked_fill(torch.from_numpy(planes[:, 0] == 0), -1e9)
             top = masked.topk(5, dim=1).indices
             hits1 += (top[:, 0] == target).sum().item()
             hits5 += (top == target[:, None]).any(dim=1).sum().item()
+            part = slice(0, max(0, calibrate - start))
+            if start < calibrate:
+                average = calibration.symmetry_average(logits_of, planes[part])
+                fires, right = calibration.obvious_moves(average, planes[part], moves[part, 0])
+                fired += int(fires.sum())
+                agreed += int(right.sum())
     net.train()
-    return hits1 / count, hits5 / count, loss / count
+    return {"top1": hits1 / count, "top5": hits5 / count, "loss": loss / count,
+            "fire_rate": fired / max(calibrate, 1), "fire_agreement": agreed / max(fired, 1)}
 
 
 def save(path, state):
@@ -107,18 +129,19 @@ def main():
     net = netlib.PolicyNet()
     optimizer = make_optimizer(args, net)
     last = os.path.join(args.checkpoints, "last.pt")
-    samples, best, elapsed = 0, 0.0, 0.0
+    samples, best, elapsed, first = 0, 0.0, 0.0, 0
     rng = np.random.default_rng(args.seed)
     if os.path.exists(last):
         state = torch.load(last)
         net.load_state_dict(state["model"])
         optimizer.load_state_dict(state["optimizer"])
         samples, best, elapsed = state["samples"], state["best"], state["elapsed"]
+        first = state.get("first_samples", 0)
         rng = np.random.default_rng([args.seed, samples])
         print(f"resumed from {last} at {samples} samples", file=sys.stderr)
     elif args.init_weights:
         net.load_blob(np.fromfile(args.init_weights, dtype="<f4"))
-        samples = args.init_samples
+        samples = first = args.init_samples
         rng = np.random.default_rng([args.seed, samples])
         print(f"starting from {args.init_weights} at {samples} samples", file=sys.stderr)
     if not args.no_channels_last:
@@ -128,28 +151,35 @@ def main():
     log = open(args.log, "a", newline="")
     writer = csv.writer(log)
     if new_log:
-        writer.writerow(["samples", "elapsed_s", "lr", "train_loss", "train_top1", "valid_loss", "valid_top1", "valid_top5"])
+        writer.writerow(["samples", "elapsed_s", "lr", "train_loss", "train_top1", "valid_loss", "valid_top1",
+                         "valid_top5", "fire_rate", "fire_agreement"])
 
     run_start = time.time()
 
     def checkpoint():
         """Validates, logs and saves; returns the best held-out top-1 so far."""
-        top1, top5, vloss = evaluate(net, valid, args, args.valid_positions)
+        figures = evaluate(net, valid, args, args.valid_positions, args.calibration_positions)
+        top1 = figures["top1"]
         total = elapsed + time.time() - run_start
-        writer.writerow([samples, f"{total:.0f}", f"{learning_rate(args, samples):.6f}",
+        writer.writerow([samples, f"{total:.0f}", f"{learning_rate(args, samples, first):.6f}",
                          f"{window_loss / max(window_n, 1):.4f}", f"{window_hits / max(window_n, 1):.4f}",
-                         f"{vloss:.4f}", f"{top1:.4f}", f"{top5:.4f}"])
+                         f"{figures['loss']:.4f}", f"{top1:.4f}", f"{figures['top5']:.4f}",
+                         f"{figures['fire_rate']:.4f}", f"{figures['fire_agreement']:.4f}"])
         log.flush()
-        print(f"checkpoint at {samples} samples: held-out top-1 {top1:.3f} top-5 {top5:.3f} loss {vloss:.3f}",
-              file=sys.stderr, flush=True)
+        print(f"checkpoint at {samples} samples: held-out top-1 {top1:.3f} top-5 {figures['top5']:.3f} "
+              f"loss {figures['loss']:.3f}, obvious move fires {figures['fire_rate']:.3f} "
+              f"right {figures['fire_agreement']:.3f}", file=sys.stderr, flush=True)
         state = {"model": net.state_dict(), "optimizer": optimizer.state_dict(), "samples": samples,
-                 "best": max(best, top1), "elapsed": total, "valid_top1": top1, "valid_top5": top5}
+                 "best": max(best, top1), "elapsed": total, "first_samples": first, "valid_top1": top1,
+                 "valid_top5": figures["top5"]}
         save(last, state)
         if top1 > best:
             save(os.path.join(args.checkpoints, "best.pt"), state)
         return max(best, top1)
 
     def train_step():
+        for group in optimizer.param_groups:
+            group["lr"] = learning_rate(args, samples, first)
         planes, moves = netlib.sample_batch(files, bounds, rng, args.batch)
         planes, moves = netlib.apply_symmetries(planes, moves, rng.integers(0, 8, len(moves)))
         x = netlib.to_input(planes)
@@ -191,9 +221,7 @@ def main():
     rate_start, rate_samples = time.time(), samples
     step = 0
     while samples < args.samples and not (args.stop_at and time.time() >= args.stop_at):
-        lr = learning_rate(args, samples)
-        for group in optimizer.param_groups:
-            group["lr"] = lr
+        lr = learning_rate(args, samples, first)
         policy, out, target = train_step()
         moves = target.numpy()
         samples += len(moves)
