@@ -10,10 +10,18 @@ GNUGO = "/usr/games/gnugo"
 # Two walls with lone stones inside the other side's area: c and g columns,
 # the dame between them.
 WALLS = ["b c%d" % row for row in range(1, 10)] + ["w g%d" % row for row in range(1, 10)]
+# A seki between c-d (black) and e (white), which share only d2 and d8; both
+# sides live beside it.
+SEKI = (["w " + v for v in "a2 a4 a6 a8".split()] + ["w b%d" % row for row in range(1, 10)]
+        + ["w e%d" % row for row in range(1, 10)]
+        + ["b c%d" % row for row in range(1, 10)] + ["b " + v for v in "d1 d3 d4 d5 d6 d7 d9".split()]
+        + ["b %s%d" % (column, row) for column in "fh" for row in range(1, 10)]
+        + ["b " + v for v in "g2 g4 g6 g8 j2 j4 j6 j8".split()])
 POSITIONS = [
     ("white stone in black's area", WALLS + ["w a5"]),
     ("one in each area", WALLS + ["w a5", "b j5"]),
     ("three stones", WALLS + ["w b2", "b h8", "w a8"]),
+    ("seki", SEKI),
 ]
 
 
@@ -32,10 +40,11 @@ class DeadStonesAgainstGnuGo(unittest.TestCase):
             peer.ok("play w pass")
         for move in moves + ["b pass", "w pass"]:
             peer.ok("play " + move)
-        dead = set(peer.ok("final_status_list dead").lower().split())
-        return dead, winner(peer.ok("final_score"))
+        statuses = {status: set(peer.ok("final_status_list " + status).lower().split())
+                    for status in ("dead", "seki")}
+        return statuses, winner(peer.ok("final_score"))
 
-    def test_dead_stones_and_winner_agree(self):
+    def test_dead_stones_seki_and_winner_agree(self):
         # The late cases start past move 2*N*N, where the estimate's playouts
         # used to play no move at all and found nothing dead.
         with GtpEngine(("--gtp", "--nonets")) as engine, \

@@ -55,8 +55,8 @@ TEST(FinalStatus, ListsEachStringOnceInSortedLines) {
     game.play(white, pass_move);
     game.play(black, vertex_at(game, "d5"));
     std::vector<std::string> lines;
-    for (bool alive : {true, false}) {
-        const std::string text = final_status_text(game, alive);
+    for (StoneStatus status : {StoneStatus::alive, StoneStatus::dead, StoneStatus::seki}) {
+        const std::string text = final_status_text(game, status);
         if (text.empty()) continue;
         EXPECT_NE(text.back(), '\n');
         std::vector<std::string> part;
