@@ -39,6 +39,7 @@ SYSTEMS = {
 }
 
 LAG_CS = 100  # the engine's default lag buffer
+NO_LIMIT_CS = 1000  # the budget of a move when the clock sets no limit
 
 
 class EngineClock:
@@ -49,18 +50,21 @@ class EngineClock:
         self.main, self.byo, self.stones, self.periods = main * 100, byo * 100, stones, periods
         self.expected = size * size // 5
         self.lag = lag
-        self.remaining = self.main
+        self.unlimited = self.byo != 0 and stones == 0 and periods == 0
+        # Without main time the first block or period starts full.
+        self.remaining = self.main if self.main > 0 or self.unlimited else self.byo
         self.stones_left = stones
         self.periods_left = periods
         self.in_byo = self.main <= 0
 
     def time_left(self, seconds, count):
+        # A count of 0 reports main time.
         self.remaining = seconds * 100
-        if count != 0:
-            self.in_byo = True
-        if self.stones:
+        self.in_byo = count != 0
+        self.stones_left, self.periods_left = self.stones, self.periods
+        if count and self.stones:
             self.stones_left = count
-        elif self.periods:
+        elif count and self.periods:
             self.periods_left = count
 
     def budget(self):
@@ -71,10 +75,10 @@ class EngineClock:
         r, lag, e, b, s, p = self.remaining, self.lag, self.expected, self.byo, self.stones, self.periods
         if b == 0:
             budget = div(r - lag, e)
-        elif s == 0 and p == 0:
-            return 267840000
+        elif self.unlimited:
+            return NO_LIMIT_CS
         elif self.in_byo:
-            budget = div(r - lag, s) if s else b - lag
+            budget = div(r - lag, max(1, self.stones_left)) if s else r - lag
         elif s:
             q = div(b, s)
             budget = div(r - lag + q, e) - lag + q
@@ -83,7 +87,7 @@ class EngineClock:
         return max(0, budget)
 
     def stop(self, used_cs):
-        self.remaining -= used_cs
+        self.remaining = max(self.remaining - used_cs, -2**31)
         if not self.in_byo:
             if self.remaining <= 0:
                 self.remaining, self.stones_left, self.periods_left = self.byo, self.stones, self.periods
@@ -91,7 +95,7 @@ class EngineClock:
             return
         if self.stones:
             self.stones_left -= 1
-        elif self.periods and used_cs > self.byo:
+        elif self.periods and used_cs > self.byo and self.periods_left > 0:
             self.periods_left -= 1
         if self.stones and self.stones_left <= 0:
             self.remaining, self.stones_left = self.byo, self.stones

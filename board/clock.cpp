@@ -9,8 +9,11 @@
 #include "frontend/config.h"
 
 namespace {
-// 31 days in centiseconds: the budget when there is no time limit.
-constexpr int32_t no_limit_budget = 267840000;
+
+int32_t saturate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 ClockSample::ClockSample() : ticks(tick_count()) {}
@@ -36,7 +39,8 @@ Clock::Clock(int size, int main_time_cs, int byo_time_cs, int stones, int period
 
 void Clock::reset() {
     for (int c = 0; c < 2; c++) {
-        remaining[c] = main_time;
+        // Without main time the first block or period starts full.
+        remaining[c] = main_time > 0 || unlimited() ? main_time : byo_time;
         stones_left[c] = byo_stones;
         periods_left[c] = byo_periods;
         in_byo[c] = main_time <= 0;
@@ -52,10 +56,12 @@ int Clock::move_budget(int colour) const {
     int64_t budget;
     if (byo_time == 0) {
         budget = (rest - lag) / moves;
-    } else if (byo_stones == 0 && byo_periods == 0) {
+    } else if (unlimited()) {
         return no_limit_budget;
     } else if (in_byo[colour]) {
-        budget = byo_stones != 0 ? (rest - lag) / byo_stones : byo - lag;
+        // What is left of the block or period, spread over its stones.
+        const int64_t stones = byo_stones != 0 ? std::max(1, stones_left[colour]) : 1;
+        budget = (rest - lag) / stones;
     } else if (byo_stones != 0) {
         int64_t per_stone = byo / byo_stones;
         budget = (rest - lag + per_stone) / moves - lag + per_stone;
@@ -68,7 +74,7 @@ int Clock::move_budget(int colour) const {
 void Clock::stop(int colour) {
     int32_t used = elapsed_cs(static_cast<int32_t>(start[colour].ticks),
                               static_cast<int32_t>(tick_count()));
-    remaining[colour] -= used;
+    remaining[colour] = saturate(int64_t{remaining[colour]} - used);
     if (!in_byo[colour]) {
         if (remaining[colour] <= 0) {
             remaining[colour] = byo_time;
@@ -80,7 +86,7 @@ void Clock::stop(int colour) {
     }
     if (byo_stones != 0) {
         stones_left[colour] -= 1;
-    } else if (byo_periods != 0 && used > byo_time) {
+    } else if (byo_periods != 0 && used > byo_time && periods_left[colour] > 0) {
         periods_left[colour] -= 1;
     }
     if (byo_stones != 0 && stones_left[colour] <= 0) {
@@ -91,9 +97,13 @@ void Clock::stop(int colour) {
     }
 }
 
+// A count of 0 reports main time, as GTP's time_left says.
 void Clock::adjust_time(int colour, int time, int count) {
     remaining[colour] = time;
-    if (count != 0) in_byo[colour] = true;
+    in_byo[colour] = count != 0;
+    stones_left[colour] = byo_stones;
+    periods_left[colour] = byo_periods;
+    if (count == 0) return;
     if (byo_stones != 0) {
         stones_left[colour] = count;
     } else if (byo_periods != 0) {

@@ -11,12 +11,15 @@ struct ClockSample {
 // Centiseconds between two millisecond ticks (32-bit wrap arithmetic).
 int elapsed_cs(int32_t start, int32_t end);
 
-// Time settings and each colour's remaining time, in centiseconds.
+// Time settings and each colour's remaining time, in centiseconds. A
+// byo-yomi time with neither stones nor periods means no time limit (GTP's
+// convention). Settings are never negative.
 class Clock {
 public:
     Clock(int size, int main_time, int byo_time, int byo_stones, int byo_periods);
 
     void reset();
+    bool unlimited() const { return byo_time != 0 && byo_stones == 0 && byo_periods == 0; }
     int move_budget(int colour) const;
     void stop(int colour);
     void adjust_time(int colour, int time, int count);
@@ -33,6 +36,9 @@ public:
     bool in_byo[2];
     ClockSample start[2];
 };
+
+// The budget of a move when the clock sets no limit: 10 seconds.
+constexpr int32_t no_limit_budget = 1000;
 
 // The spread of a game's remaining time: size*size/5, at least 1.
 int expected_moves(int size);

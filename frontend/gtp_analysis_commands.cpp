@@ -33,9 +33,11 @@ void gtp_final_score(const std::string&, int id, Game& game) {
 
 void gtp_final_status_list(const std::string& command, int id, Game& game) {
     if (command.find("alive") != std::string::npos) {
-        gtp_reply_success(id, "%s", final_status_text(game, true).c_str());
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::alive).c_str());
     } else if (command.find("dead") != std::string::npos) {
-        gtp_reply_success(id, "%s", final_status_text(game, false).c_str());
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::dead).c_str());
+    } else if (command.find("seki") != std::string::npos) {
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::seki).c_str());
     } else {
         gtp_reply_success(id);
     }

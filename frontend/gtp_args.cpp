@@ -12,10 +12,14 @@ bool read_gtp_int(std::istream& in, int& value) {
     return true;
 }
 
+bool read_gtp_count(std::istream& in, int& value) {
+    return read_gtp_int(in, value) && value >= 0;
+}
+
 bool read_gtp_seconds(std::istream& in, int& centiseconds) {
     long long seconds;
     if (!(in >> seconds)) return false;
-    if (seconds < INT32_MIN / 100 || seconds > INT32_MAX / 100) return false;
+    if (seconds < 0 || seconds > INT32_MAX / 100) return false;
     centiseconds = static_cast<int>(seconds * 100);
     return true;
 }

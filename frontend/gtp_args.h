@@ -9,7 +9,10 @@
 // An int32 value.
 bool read_gtp_int(std::istream& in, int& value);
 
-// Whole seconds, returned as centiseconds that fit an int32.
+// A count of stones or periods: an int32 value of 0 or more.
+bool read_gtp_count(std::istream& in, int& value);
+
+// Whole seconds, 0 or more, returned as centiseconds that fit an int32.
 bool read_gtp_seconds(std::istream& in, int& centiseconds);
 
 // "b"/"black" is black, "w"/"white" is white; false for any other word.

@@ -77,7 +77,7 @@ void gtp_time_settings(const std::string& command, int id, Game& game) {
     int main_time, byo_time, byo_stones;
     in >> word;
     if (!read_gtp_seconds(in, main_time) || !read_gtp_seconds(in, byo_time) ||
-        !read_gtp_int(in, byo_stones)) {
+        !read_gtp_count(in, byo_stones)) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }
@@ -93,7 +93,7 @@ bool read_kgs_time_type(std::istream& in, const std::string& type, int& main_tim
                         int& byo_stones, int& byo_periods) {
     main_time = byo_time = byo_stones = byo_periods = 0;
     if (type.find("none") != std::string::npos) {
-        main_time = 180000;
+        byo_time = 100;  // GTP's "no time limit": byo-yomi time without stones
         return true;
     }
     if (type.find("absolute") != std::string::npos) {
@@ -101,11 +101,11 @@ bool read_kgs_time_type(std::istream& in, const std::string& type, int& main_tim
     }
     if (type.find("canadian") != std::string::npos) {
         return read_gtp_seconds(in, main_time) && read_gtp_seconds(in, byo_time) &&
-               read_gtp_int(in, byo_stones);
+               read_gtp_count(in, byo_stones);
     }
     if (type.find("byoyomi") != std::string::npos) {
         return read_gtp_seconds(in, main_time) && read_gtp_seconds(in, byo_time) &&
-               read_gtp_int(in, byo_periods);
+               read_gtp_count(in, byo_periods);
     }
     return false;
 }

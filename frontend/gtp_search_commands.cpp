@@ -52,13 +52,13 @@ void gtp_time_left(const std::string& command, int id, Game& game) {
     std::string word, colour_word;
     int time, stones;
     in >> word >> colour_word;
-    if (!in || !read_gtp_seconds(in, time) || !read_gtp_int(in, stones)) {
+    if (!in || !read_gtp_seconds(in, time) || !read_gtp_count(in, stones)) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }
     int colour;
     if (!parse_gtp_colour(colour_word, colour)) {
-        gtp_reply_failure(id, "Color in time adjust not understood.\n");
+        gtp_reply_failure(id, "Color in time adjust not understood.");
         return;
     }
     game.clock.adjust_time(colour, time, stones);

@@ -4,6 +4,12 @@
 
 class Game;
 
+// The statuses final_status_list asks for.
+enum class StoneStatus { alive, dead, seki };
+
 // The reply of final_status_list: one line per string of the requested
-// status (alive or dead), sorted, joined by line feeds.
-std::string final_status_text(const Game& game, bool alive);
+// status, sorted, joined by line feeds. A string that survives the
+// dead-stone estimate is in seki when one of its liberties stays empty in
+// most of the estimate's playouts and touches a surviving string of the
+// other colour: neither side can fill it.
+std::string final_status_text(const Game& game, StoneStatus status);

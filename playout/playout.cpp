@@ -28,7 +28,7 @@ void Playout::run(Position& pos, bool four_passes, bool mercy_stop) {
     const int mercy_margin = nn / 3;
     const int pass_limit = four_passes ? 4 : 2;
     for (int i = 0; pos.passes < pass_limit; i++) {
-        if (pos.move_number >= move_limit) break;
+        if (i >= move_limit) break;
         if (mercy_stop && std::abs(mercy_value(pos)) >= mercy_margin) break;
         int mover = pos.to_move;
         int v = pos.play_playout_move(mover);

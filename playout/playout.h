@@ -15,7 +15,8 @@ public:
     Playout();
 
     // Plays pos out in place: until four consecutive passes (four_passes) or
-    // two, the move limit 2*N*N, or, with mercy_stop, a large stone lead.
+    // two, 2*N*N playout moves, or, with mercy_stop, a large stone lead. The
+    // moves of the game before the playout do not count.
     // Scores by area with komi plus handicap and feeds OwnershipStats.
     void run(Position& pos, bool four_passes, bool mercy_stop);
 

@@ -3,6 +3,18 @@
 #include "board/diag.h"
 #include "search/tree_search.h"
 
+namespace {
+
+// Values add 0.05 times the normalised score to the win share, so they can
+// leave 0-1 by a few hundredths; as win rates they show clamped.
+float percent(double rate) { return static_cast<float>(std::min(100.0, std::max(0.0, rate * 100.0))); }
+
+float win_percent(const TreeNode& node, int colour) {
+    return node.visit_count() > 0 ? percent(node.win_rate(colour)) : 0.0f;
+}
+
+}  // namespace
+
 std::string TreeSearch::principal_variation(Game& on, TreeNode& node) {
     std::string text;
     TreeNode* current = &node;
@@ -27,8 +39,8 @@ void TreeSearch::print_stats(const Game& on, TreeNode& node) {
     int shown = 0;
     for (TreeNode* c = first; c != nullptr && shown < 6; c = c->sibling(), shown++) {
         int n = c->visit_count();
-        float rate = n > 0 ? c->win_rate(colour) * 100.0f : 0.0f;
-        float amaf = n > 0 ? static_cast<float>(c->amaf_rate()) * 100.0f : 0.0f;
+        float rate = win_percent(*c, colour);
+        float amaf = n > 0 ? percent(c->amaf_rate()) : 0.0f;
         std::string move = on.move_to_text(c->move);
         diag_printf("%4s -> %7d (U: %5.2f%%) (R: %5.2f%%: %7d) (N: %4.1f%%) PV: ", move.c_str(), n, rate,
                     amaf, c->amaf_visits.load(std::memory_order_relaxed), c->prior * 100.0f);
@@ -41,7 +53,7 @@ void TreeSearch::print_stats(const Game& on, TreeNode& node) {
     Game copy = on;
     std::string pv = principal_variation(copy, node);
     diag_printf("====================================\n%d visits, score %5.2f%% (from %5.2f%%) PV: ",
-                first->visit_count(), first->win_rate(colour) * 100.0f, node.win_rate(colour) * 100.0f);
+                first->visit_count(), win_percent(*first, colour), win_percent(node, colour));
     diag_printf("%s", pv.c_str());
     diag_printf("\n");
 }
@@ -49,7 +61,6 @@ void TreeSearch::print_stats(const Game& on, TreeNode& node) {
 void TreeSearch::print_analysis_line() {
     Game copy = *game;
     std::string pv = principal_variation(copy, root);
-    float rate = root.visit_count() > 0 ? root.win_rate(game->to_move) * 100.0f : 0.0f;
-    rate = std::min(100.0f, std::max(0.0f, rate));
-    diag_printf("Nodes: %d, Win: %5.2f%%, PV: %s\n", root.visit_count(), rate, pv.c_str());
+    diag_printf("Nodes: %d, Win: %5.2f%%, PV: %s\n", root.visit_count(), win_percent(root, game->to_move),
+                pv.c_str());
 }

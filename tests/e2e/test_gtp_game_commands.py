@@ -173,6 +173,9 @@ class TimeCommands(GameCase):
             ("time_settings -21474837 0 0", SYNTAX),
             ("time_settings 0 21474837 1", SYNTAX),
             ("time_settings 0 0 4294967321", SYNTAX),
+            ("time_settings -1 0 0", SYNTAX),
+            ("time_settings 600 -30 5", SYNTAX),
+            ("time_settings 600 30 -5", SYNTAX),
             ("time_settings 21474836 0 0", OK),
         ])
         self.assertEqual(clocks(self.showboard())[-1],
@@ -190,7 +193,7 @@ class TimeCommands(GameCase):
     def test_kgs_time_settings(self):
         cases = [
             ("kgs-time_settings absolute 60", "Black time: 00:01:00"),
-            ("kgs-time_settings none", "Black time: 00:30:00"),
+            ("kgs-time_settings none", "Black time: 00:00:00"),
             ("kgs-time_settings canadian 120 30 5", "Black time: 00:02:00"),
             ("kgs-time_settings byoyomi 3600 30 3", "Black time: 01:00:00"),
             ("kgs-time_settings my_absolute_time 7", "Black time: 00:00:07"),
@@ -206,6 +209,11 @@ class TimeCommands(GameCase):
             ("kgs-time_settings byoyomi 60 30", SYNTAX),
             ("kgs-time_settings absolute 21474837", SYNTAX),
             ("kgs-time_settings canadian 60 30 4294967321", SYNTAX),
+            ("kgs-time_settings absolute -60", SYNTAX),
+            ("kgs-time_settings canadian 60 -30 5", SYNTAX),
+            ("kgs-time_settings canadian 60 30 -5", SYNTAX),
+            ("kgs-time_settings byoyomi -60 30 3", SYNTAX),
+            ("kgs-time_settings byoyomi 60 30 -3", SYNTAX),
         ])
         self.assertEqual(clocks(self.showboard())[-1][0], "Black time: 00:00:07")
 
@@ -225,13 +233,15 @@ class TimeCommands(GameCase):
             ("time_left red 10", SYNTAX),
             ("time_left b 21474837 0", SYNTAX),
             ("time_left b 10 4294967296", SYNTAX),
-            ("time_left red 10 0", (False, "Color in time adjust not understood.\n")),
+            ("time_left b -10 0", SYNTAX),
+            ("time_left b 10 -1", SYNTAX),
+            ("time_left red 10 0", (False, "Color in time adjust not understood.")),
         ])
 
-    def test_time_left_colour_failure_ends_with_three_line_ends(self):
+    def test_time_left_colour_failure_ends_with_one_empty_line(self):
         out, _, _ = run_session(["time_left red 10 0", "4 time_left x 1 1"])
-        self.assertEqual(out, b"? Color in time adjust not understood.\n\n\n"
-                              b"?4 Color in time adjust not understood.\n\n\n")
+        self.assertEqual(out, b"? Color in time adjust not understood.\n\n"
+                              b"?4 Color in time adjust not understood.\n\n")
 
 
 class Handicap(GameCase):

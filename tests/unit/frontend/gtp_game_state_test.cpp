@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/game.h"
 #include "frontend/config.h"
@@ -62,6 +63,11 @@ TEST_F(GtpGameState, RefusedCommandsLeaveTheGame) {
         "fixed_handicap 4294967300", "time_settings 21474837 0 0",
         "kgs-time_settings canadian 60 30", "time_left b 21474837 0",
         "time_left red 10 0",
+        // Negative times, stones and periods.
+        "time_settings -1 0 0", "time_settings 60 -30 5", "time_settings 60 30 -5",
+        "kgs-time_settings absolute -60", "kgs-time_settings canadian 60 -30 5",
+        "kgs-time_settings canadian 60 30 -5", "kgs-time_settings byoyomi -1 30 3",
+        "kgs-time_settings byoyomi 60 30 -3", "time_left b -10 0", "time_left w 10 -1",
     };
     for (const char* line : lines) {
         std::string reply = run(game, line);
@@ -84,6 +90,34 @@ TEST_F(GtpGameState, TimeCommandsSetCentiseconds) {
     EXPECT_EQ(game.clock.remaining[1], 2147483600);
     EXPECT_EQ(game.clock.periods_left[1], 2);
     EXPECT_TRUE(game.clock.in_byo[1]);
+}
+
+// The budget of black's next move after each list of time commands.
+TEST_F(GtpGameState, TimeCommandsGiveBudgets) {
+    struct Case {
+        std::vector<std::string> lines;
+        int budget;
+    };
+    const Case cases[] = {
+        // No time limit: a fixed budget.
+        {{"time_settings 0 1 0"}, no_limit_budget},
+        {{"kgs-time_settings canadian 1 2 0"}, no_limit_budget},
+        {{"kgs-time_settings byoyomi 0 5 0"}, no_limit_budget},
+        {{"kgs-time_settings none"}, no_limit_budget},
+        // Byo-yomi without main time, before any time_left.
+        {{"time_settings 0 3 1"}, 300 - 100},
+        {{"kgs-time_settings byoyomi 0 30 3"}, 3000 - 100},
+        // Byo-yomi after time_left: what is left of the period.
+        {{"kgs-time_settings byoyomi 30 5 3", "time_left b 1 1"}, 0},
+        {{"kgs-time_settings byoyomi 30 5 3", "time_left b 4 2"}, 300},
+        {{"time_settings 0 300 25", "time_left b 60 5"}, (6000 - 100) / 5},
+        {{"time_settings 600 30 5", "time_left b 300 0"}, (30000 - 100 + 600) / 72 - 100 + 600},
+    };
+    for (const Case& c : cases) {
+        game.init(19);
+        for (const std::string& line : c.lines) EXPECT_EQ(run(game, line), "= \n\n") << line;
+        EXPECT_EQ(game.clock.move_budget(black), c.budget) << c.lines.back();
+    }
 }
 
 }  // namespace

@@ -56,38 +56,73 @@ TEST(Clock, MoveBudgets) {
         int main_time, byo_time, stones, periods;
         bool in_byo;
         int remaining;
+        int stones_left;
         int expected;
     };
     const Case cases[] = {
-        {"absolute", 180000, 0, 25, 0, false, 180000, 2498},
-        {"absolute, time overrun", 180000, 0, 25, 0, false, -10000, 0},
-        {"no limit", 0, 3000, 0, 0, true, -500, 267840000},
-        {"canadian in byo-yomi", 60000, 30000, 25, 0, true, 30000, 1196},
-        {"canadian main time", 60000, 30000, 25, 0, false, 60000, (60000 - 100 + 1200) / 72 - 100 + 1200},
-        {"periods in byo-yomi", 60000, 3000, 0, 5, true, 3000, 2900},
-        {"periods main time", 60000, 3000, 0, 5, false, 60000, 3000 + (4 * 3000 + 60000 - 100) / 72 - 100},
-        {"canadian, time used up", 0, 30000, 25, 0, true, 0, 0},
-        {"periods, lag above period", 0, 50, 0, 3, true, 0, 0},
-        {"absolute, remaining near the int range", 0, 0, 0, 0, false, INT_MIN + 50, 0},
-        {"periods, huge period count", INT_MAX, INT_MAX, 0, INT_MAX, false, INT_MAX, INT_MAX},
+        {"absolute", 180000, 0, 25, 0, false, 180000, 25, 2498},
+        {"absolute, time overrun", 180000, 0, 25, 0, false, -10000, 25, 0},
+        {"no limit", 0, 3000, 0, 0, true, -500, 0, no_limit_budget},
+        {"no limit in main time", 100, 200, 0, 0, false, 100, 0, no_limit_budget},
+        {"canadian in byo-yomi", 60000, 30000, 25, 0, true, 30000, 25, 1196},
+        {"canadian, five stones to go", 60000, 30000, 25, 0, true, 6000, 5, (6000 - 100) / 5},
+        {"canadian, stones count 0", 60000, 30000, 25, 0, true, 6000, 0, 6000 - 100},
+        {"canadian main time", 60000, 30000, 25, 0, false, 60000, 25, (60000 - 100 + 1200) / 72 - 100 + 1200},
+        {"periods in byo-yomi", 60000, 3000, 0, 5, true, 3000, 0, 2900},
+        {"periods, one second left", 3000, 3000, 0, 5, true, 100, 0, 0},
+        {"periods, part of a period left", 3000, 3000, 0, 5, true, 1000, 0, 900},
+        {"periods main time", 60000, 3000, 0, 5, false, 60000, 0, 3000 + (4 * 3000 + 60000 - 100) / 72 - 100},
+        {"canadian, time used up", 0, 30000, 25, 0, true, 0, 25, 0},
+        {"periods, lag above period", 0, 50, 0, 3, true, 50, 0, 0},
+        {"absolute, remaining near the int range", 0, 0, 0, 0, false, INT_MIN + 50, 0, 0},
+        {"periods, huge period count", INT_MAX, INT_MAX, 0, INT_MAX, false, INT_MAX, 0, INT_MAX},
     };
     for (const Case& c : cases) {
         Clock clock(19, c.main_time, c.byo_time, c.stones, c.periods);
         clock.in_byo[white] = c.in_byo;
         clock.remaining[white] = c.remaining;
+        clock.stones_left[white] = c.stones_left;
         EXPECT_EQ(clock.move_budget(white), c.expected) << c.name;
     }
 }
 
-TEST(Clock, StartsInByoYomiWithoutMainTime) {
+// Without main time the first block or period starts full, whether or not
+// time_left has been sent.
+TEST(Clock, StartsInAFullPeriodWithoutMainTime) {
     Clock stones(19, 0, 30000, 25, 0);
     EXPECT_TRUE(stones.in_byo[black]);
-    EXPECT_EQ(stones.remaining[black], 0);
-    EXPECT_EQ(stones.move_budget(black), 0);
+    EXPECT_EQ(stones.remaining[black], 30000);
+    EXPECT_EQ(stones.move_budget(black), (30000 - 100) / 25);
+
+    Clock one_stone(19, 0, 300, 1, 0);
+    EXPECT_EQ(one_stone.move_budget(white), 200);
 
     Clock periods(19, 0, 3000, 0, 5);
     EXPECT_TRUE(periods.in_byo[white]);
     EXPECT_EQ(periods.move_budget(white), 2900);
+
+    Clock absolute(19, 0, 0, 0, 0);
+    EXPECT_EQ(absolute.remaining[black], 0);
+    EXPECT_EQ(absolute.move_budget(black), 0);
+}
+
+// Charges saturate instead of wrapping, and periods never go below 0.
+TEST(Clock, ChargesStayInRange) {
+    Clock absolute(19, 100, 0, 0, 0);
+    absolute.in_byo[black] = true;
+    absolute.remaining[black] = INT_MIN + 50;
+    started_ago(absolute, black, 100000);
+    absolute.stop(black);
+    EXPECT_EQ(absolute.remaining[black], INT_MIN);
+    EXPECT_EQ(absolute.move_budget(black), 0);
+
+    Clock periods(19, 0, 100, 0, 1);
+    for (int move = 0; move < 3; move++) {
+        started_ago(periods, white, 2000);
+        periods.stop(white);
+    }
+    EXPECT_EQ(periods.periods_left[white], 0);
+    EXPECT_EQ(periods.remaining[white], 100);
 }
 
 TEST(Clock, MainTimeRunsOutIntoByoYomi) {
@@ -108,7 +143,6 @@ TEST(Clock, MainTimeRunsOutIntoByoYomi) {
 
 TEST(Clock, CanadianBlockRefills) {
     Clock clock(19, 0, 30000, 25, 0);
-    clock.remaining[black] = 30000;
     for (int move = 1; move < 25; move++) {
         started_ago(clock, black, 1000);
         clock.stop(black);
@@ -154,12 +188,22 @@ TEST(Clock, AdjustTime) {
     stones.adjust_time(black, 9000, 7);
     EXPECT_TRUE(stones.in_byo[black]);
     EXPECT_EQ(stones.stones_left[black], 7);
-    EXPECT_EQ(stones.move_budget(black), (9000 - 100) / 25);
+    EXPECT_EQ(stones.move_budget(black), (9000 - 100) / 7);
+
+    // A count of 0 reports main time again.
+    stones.adjust_time(black, 30000, 0);
+    EXPECT_FALSE(stones.in_byo[black]);
+    EXPECT_EQ(stones.stones_left[black], 25);
 
     Clock periods(19, 60000, 3000, 0, 5);
     periods.adjust_time(white, 2500, 3);
     EXPECT_EQ(periods.periods_left[white], 3);
     EXPECT_EQ(periods.stones_left[white], 0);
+    EXPECT_EQ(periods.move_budget(white), 2400);
+    periods.adjust_time(white, 40000, 0);
+    EXPECT_FALSE(periods.in_byo[white]);
+    EXPECT_EQ(periods.periods_left[white], 5);
+    EXPECT_EQ(periods.move_budget(white), 3000 + (4 * 3000 + 40000 - 100) / 72 - 100);
 }
 
 TEST(Clock, Display) {
@@ -179,8 +223,8 @@ TEST(Clock, Display) {
     testing::internal::CaptureStderr();
     canadian.display();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Black time: 00:00:00, 12 stones left\n"
-              "White time: 00:00:00, 25 stones left\n\n");
+              "Black time: 00:05:00, 12 stones left\n"
+              "White time: 00:05:00, 25 stones left\n\n");
 }
 
 }  // namespace

@@ -17,7 +17,14 @@ TEST(FinalScore, EmptyBoardIsKomi) {
 
 TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
     // Two walls split a 5x5 board; a lone white stone at a1 inside black's
-    // side cannot live.
+    // side cannot live, however many moves the game has had.
+    for (int moves : {0, 2 * 25 - 1, 5000}) {
+        Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
+                                     {"d1", "d2", "d3", "d4", "d5", "a1"});
+        pos.move_number = moves;
+        EXPECT_TRUE(pos.dead_stones()[vertex_at(pos, "a1")]) << moves;
+        EXPECT_FLOAT_EQ(pos.final_score(), 15.0f - 10.0f - 0.5f) << moves;
+    }
     Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
                                  {"d1", "d2", "d3", "d4", "d5", "a1"});
     pos.handicap = 0;
@@ -48,8 +55,8 @@ TEST(FinalStatus, ListsEachStringOnceInSortedLines) {
     game.play(white, pass_move);
     game.play(black, vertex_at(game, "d5"));
     std::vector<std::string> lines;
-    for (bool alive : {true, false}) {
-        const std::string text = final_status_text(game, alive);
+    for (StoneStatus status : {StoneStatus::alive, StoneStatus::dead, StoneStatus::seki}) {
+        const std::string text = final_status_text(game, status);
         if (text.empty()) continue;
         EXPECT_NE(text.back(), '\n');
         std::vector<std::string> part;

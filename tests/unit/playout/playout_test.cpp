@@ -64,13 +64,18 @@ TEST(Playout, FinishedPositionIsScoredAtOnce) {
     EXPECT_GT(four.move_number, pos.move_number);
 }
 
-TEST(Playout, StopsAtTheMoveLimitCountedFromTheStart) {
-    Position pos;
-    pos.init(9, 7.5f);
-    pos.move_number = 2 * 81 - 1;
-    Playout playout;
-    playout.run(pos, true, false);
-    EXPECT_EQ(pos.move_number, 162);
+// The limit counts the playout's own moves: a position late in a long
+// game is still played out, and no playout passes 2*N*N moves.
+TEST(Playout, MoveLimitCountsOnlyThePlayoutsMoves) {
+    for (int start : {0, 2 * 81 - 1, 100000}) {
+        Position pos;
+        pos.init(9, 7.5f);
+        pos.move_number = start;
+        Playout playout;
+        playout.run(pos, true, false);
+        EXPECT_GT(pos.move_number, start + 40) << start;
+        EXPECT_LE(pos.move_number, start + 2 * 81) << start;
+    }
 }
 
 TEST(Playout, MercyStopUsesTruncatedKomi) {

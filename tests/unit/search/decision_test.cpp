@@ -231,6 +231,27 @@ TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Allowing early exit: low: 75.256585% > high: 56.708204%\n");
 }
 
+// The score term of the values can push them past 0-1: the reports show
+// them as win rates within 0-100%.
+TEST(Reports, WinRatesStayWithinPercent) {
+    Game game = new_game(9);
+    TreeSearch search(game);
+    search.root.visits = 200;
+    search.root.black_value_sum = 200 * 1.03;
+    TreeNode* high = add_child(search.root, vertex_at(9, "e5"), 0.5f, 100, 100 * 1.04);
+    add_child(search.root, vertex_at(9, "d4"), 0.4f, 100, 100 * -0.03);
+    high->amaf_wins = 110.0;
+    high->amaf_visits = 100;
+    testing::internal::CaptureStderr();
+    search.print_stats(game, search.root);
+    search.print_analysis_line();
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("  e5 ->     100 (U: 100.00%) (R: 100.00%:     100)"), std::string::npos) << out;
+    EXPECT_NE(out.find("  d4 ->     100 (U:  0.00%)"), std::string::npos) << out;
+    EXPECT_NE(out.find("100 visits, score 100.00% (from 100.00%)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Nodes: 200, Win: 100.00%"), std::string::npos) << out;
+}
+
 TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
     struct Case {
         bool network;

@@ -65,12 +65,13 @@ TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
     EXPECT_EQ(game.move_number, 6);
 }
 
-// Canadian byo-yomi with no main time: a zero budget still searches once
-// and the move costs one stone of the block.
+// Canadian byo-yomi with the block's time used up: a zero budget still
+// searches once and the move costs one stone of the block.
 TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
     SearchSettings settings(1, 1000000);
     Game game = middle_game(9);
     game.set_time_control(0, 30000, 25, 0);
+    game.clock.adjust_time(black, 0, 25);
     int before = stored_visits(game);
     TreeSearch search(game);
     testing::internal::CaptureStderr();
@@ -92,7 +93,7 @@ TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(move, pass_move);
     EXPECT_EQ(game.clock.stones_left[black], 25);
-    EXPECT_EQ(game.clock.remaining[black], 0);
+    EXPECT_EQ(game.clock.remaining[black], 30000);
     EXPECT_EQ(out.find("===================================="), std::string::npos);
     EXPECT_FLOAT_EQ(search.chosen_win_rate, 0.0f);
 }
