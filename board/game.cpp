@@ -34,15 +34,20 @@ void Game::set_handicap(int stones) {
     if (move_number < static_cast<int>(history.size())) history[move_number].handicap = stones;
 }
 
-void Game::play(int colour, int vertex) {
-    if (vertex == pass_move || vertex == resign_move) {
-        play_pass();
-        if (vertex == resign_move) last_move = resign_move;
-    } else {
-        play_move(colour, vertex);
+bool Game::play(int colour, int vertex) {
+    if (move_limit_reached()) return false;
+    play_move(colour, vertex);
+    if (vertex == resign_move) last_move = resign_move;
+    if (static_cast<int>(history.size()) > move_number) {
+        history.erase(history.begin() + move_number, history.end());
     }
-    if (static_cast<int>(history.size()) > move_number) history.resize(move_number, *this);
+    // After an undo the new move starts a new line: the earlier positions
+    // move to its list, and the list they leave is freed.
+    if (ko_hash_history.share()) {
+        for (GamePosition& entry : history) entry.ko_hash_history.share_list_of(ko_hash_history);
+    }
     history.push_back(*this);
+    return true;
 }
 
 bool Game::play_text_move(const std::string& colour_text, const std::string& vertex_text) {
@@ -66,9 +71,7 @@ bool Game::play_text_move(const std::string& colour_text, const std::string& ver
     if (row < 1 || row > size || column >= size) return false;
 
     const int vertex = static_cast<int>(row) * (size + 2) + column + 1;
-    if (squares[vertex] != empty_point) return false;
-    play(colour, vertex);
-    return true;
+    return squares[vertex] == empty_point && play(colour, vertex);
 }
 
 bool Game::undo() {
@@ -85,6 +88,7 @@ bool Game::forward() {
 
 void Game::restart_history() {
     move_number = 0;
+    ko_hash_history.share();
     history.clear();
     history.push_back(*this);
 }

@@ -108,15 +108,9 @@ void GamePosition::play_pass() {
     ko_hash_history.push_back(ko_hash);
 }
 
-bool GamePosition::is_superko() const {
-    for (size_t i = ko_hash_history.size(); i-- > 1;) {
-        if (ko_hash_history[i - 1] == ko_hash) return true;
-    }
-    return false;
-}
+bool GamePosition::is_superko() const { return ko_hash_history.repeats_earlier(ko_hash); }
 
 void GamePosition::restart_ko_history() {
     compute_hash();
-    ko_hash_history.clear();
-    ko_hash_history.push_back(compute_ko_hash());
+    ko_hash_history.restart(compute_ko_hash());
 }

@@ -6,6 +6,7 @@
 
 #include "board/fixed_list.h"
 #include "board/hashed_board.h"
+#include "board/ko_hash_history.h"
 
 struct PlayoutWeight {
     int32_t vertex;
@@ -51,7 +52,7 @@ public:
     void play_pass();
     bool is_superko() const;
 
-    std::vector<uint64_t> ko_hash_history;
+    KoHashHistory ko_hash_history;
 
 protected:
     void restart_ko_history();

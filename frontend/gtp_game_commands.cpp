@@ -41,8 +41,11 @@ void gtp_komi(const std::string& command, int id, Game& game) {
 
 void gtp_play(const std::string& command, int id, Game& game) {
     if (command.find("pass") != std::string::npos || command.find("resign") != std::string::npos) {
-        game.play(game.to_move, pass_move);
-        gtp_reply_success(id);
+        if (game.play(game.to_move, pass_move)) {
+            gtp_reply_success(id);
+        } else {
+            gtp_reply_failure(id, "game too long");
+        }
         return;
     }
     std::istringstream in(command);
@@ -50,6 +53,8 @@ void gtp_play(const std::string& command, int id, Game& game) {
     in >> word >> colour >> vertex;
     if (!in) {
         gtp_reply_failure(id, "syntax not understood");
+    } else if (game.move_limit_reached()) {
+        gtp_reply_failure(id, "game too long");
     } else if (game.play_text_move(colour, vertex)) {
         gtp_reply_success(id);
     } else {

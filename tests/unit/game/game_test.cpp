@@ -117,6 +117,65 @@ TEST(Game, TextMoves) {
     EXPECT_EQ(game.squares[vertex_at(19, "d4")], black);
 }
 
+// Every history entry shares the one ko-hash list of the game's line, so
+// the history grows by one position per move, up to the move limit.
+void expect_one_shared_list(const Game& game) {
+    const std::vector<uint64_t>* list = game.ko_hash_history.shared_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(game.ko_hash_history.own_size(), 0u);
+    EXPECT_EQ(list->size(), game.ko_hash_history.size());
+    for (const GamePosition& entry : game.history) {
+        EXPECT_EQ(entry.ko_hash_history.shared_list(), list);
+        EXPECT_EQ(entry.ko_hash_history.own_size(), 0u);
+    }
+}
+
+TEST(Game, MoveLimitBoundsTheHistory) {
+    Game game;
+    game.init(3);
+    ASSERT_EQ(game.max_moves(), 90);
+    int played = 0;
+    while (game.play(played % 2, pass_move)) played++;
+    EXPECT_EQ(played, 90);
+    EXPECT_TRUE(game.move_limit_reached());
+    EXPECT_EQ(game.history.size(), 91u);
+    expect_one_shared_list(game);
+    EXPECT_FALSE(game.play_text_move("b", "b2"));
+    EXPECT_EQ(game.move_number, 90);
+    EXPECT_EQ(game.stone_count[black], 0);
+
+    // Undo and play again, over and over: still one list, one entry a move.
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(game.undo());
+        ASSERT_TRUE(game.undo());
+        ASSERT_TRUE(game.play(black, pass_move));
+    }
+    EXPECT_EQ(game.history.size(), 71u);
+    expect_one_shared_list(game);
+}
+
+TEST(Game, SuperkoSeesOnlyTheLineAfterAnUndo) {
+    Game game;
+    game.init(9);
+    ASSERT_TRUE(game.play_text_move("b", "a1"));
+    const uint64_t undone = game.ko_hash;
+    ASSERT_TRUE(game.undo());
+    ASSERT_TRUE(game.play_text_move("b", "b1"));
+    expect_one_shared_list(game);
+    EXPECT_FALSE(game.ko_hash_history.repeats_earlier(undone));
+    EXPECT_TRUE(game.ko_hash_history.repeats_earlier(game.history[0].ko_hash));
+
+    // A simulation's copy: its moves stay its own, the game's list is untouched.
+    GamePosition copy = game;
+    copy.play_move(white, vertex_at(9, "a1"));
+    EXPECT_FALSE(copy.is_superko());
+    copy.play_move(black, pass_move);
+    EXPECT_TRUE(copy.is_superko());
+    EXPECT_EQ(copy.ko_hash_history.size(), 4u);
+    EXPECT_EQ(game.ko_hash_history.size(), 2u);
+    EXPECT_EQ(game.ko_hash_history.shared_list()->size(), 2u);
+}
+
 TEST(Game, ResignIsARecordedPass) {
     Game game;
     game.init(9);
