@@ -1,8 +1,5 @@
 #include "board/game.h"
 
-#include <cctype>
-#include <cstdlib>
-
 #include "board/zobrist.h"
 
 Game::Game() : clock(19, 180000, 0, 25, 0) {}
@@ -60,18 +57,8 @@ bool Game::play_text_move(const std::string& colour_text, const std::string& ver
         return false;
     }
 
-    if (vertex_text.size() < 2) return false;
-    const unsigned char letter = vertex_text[0];
-    if (!std::isalpha(letter) || !std::isdigit(static_cast<unsigned char>(vertex_text[1]))) {
-        return false;
-    }
-    if (letter == 'i' || !std::islower(letter)) return false;
-    const int column = letter < 'i' ? letter - 'a' : letter - 'a' - 1;
-    const long row = std::strtol(vertex_text.c_str() + 1, nullptr, 10);
-    if (row < 1 || row > size || column >= size) return false;
-
-    const int vertex = static_cast<int>(row) * (size + 2) + column + 1;
-    return squares[vertex] == empty_point && play(colour, vertex);
+    const int vertex = text_to_vertex(vertex_text);
+    return vertex != 0 && is_legal(colour, vertex) && play(colour, vertex);
 }
 
 bool Game::undo() {

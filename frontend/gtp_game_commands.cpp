@@ -40,22 +40,25 @@ void gtp_komi(const std::string& command, int id, Game& game) {
 }
 
 void gtp_play(const std::string& command, int id, Game& game) {
-    if (command.find("pass") != std::string::npos || command.find("resign") != std::string::npos) {
-        if (game.play(game.to_move, pass_move)) {
-            gtp_reply_success(id);
-        } else {
-            gtp_reply_failure(id, "game too long");
-        }
-        return;
-    }
     std::istringstream in(command);
-    std::string word, colour, vertex;
-    in >> word >> colour >> vertex;
+    std::string word, colour_word, vertex;
+    in >> word >> colour_word >> vertex;
     if (!in) {
         gtp_reply_failure(id, "syntax not understood");
-    } else if (game.move_limit_reached()) {
+        return;
+    }
+    if (game.move_limit_reached()) {
         gtp_reply_failure(id, "game too long");
-    } else if (game.play_text_move(colour, vertex)) {
+        return;
+    }
+    int colour;
+    bool played;
+    if (vertex == "pass" || vertex == "resign") {
+        played = parse_gtp_colour(colour_word, colour) && game.play(colour, pass_move);
+    } else {
+        played = game.play_text_move(colour_word, vertex);
+    }
+    if (played) {
         gtp_reply_success(id);
     } else {
         gtp_reply_failure(id, "illegal move");

@@ -125,19 +125,52 @@ class Play(GameCase):
         self.expect([("play w d4", ILLEGAL), ("play b i9", ILLEGAL)])
         self.assertEqual(self.showboard(), before)
 
-    def test_pass_belongs_to_side_to_move(self):
-        self.expect([("play b d4", OK), ("play b pass", OK)])
-        board = self.showboard()
-        self.assertIn("Passes: 1 ", board)
-        self.assertIn("Black (X) to move", board)
-
-    def test_resign_is_recorded_as_pass(self):
-        self.expect([("play w resign", OK)])
-        board = self.showboard()
-        self.assertIn("Passes: 1 ", board)
-        self.assertIn("White (O) to move", board)
+    def test_pass_belongs_to_the_colour_given(self):
+        cases = [
+            (["play b d4", "play b pass"], "White (O) to move", 1),
+            (["play w pass"], "Black (X) to move", 1),
+            (["play w resign"], "Black (X) to move", 1),
+            (["play b PASS"], "White (O) to move", 1),
+            (["play b pass", "play w pass"], "Black (X) to move", 2),
+        ]
+        for lines, side, passes in cases:
+            with self.subTest(lines=lines):
+                self.expect([("clear_board", OK)] + [(line, OK) for line in lines])
+                board = self.showboard()
+                self.assertIn("Passes: %d " % passes, board)
+                self.assertIn(side, board)
         self.expect([("undo", OK)])
+        self.assertIn("Passes: 1 ", self.showboard())
+
+    def test_only_the_word_pass_is_a_pass(self):
+        self.expect([
+            ("play b passx", ILLEGAL),
+            ("play b xpass", ILLEGAL),
+            ("play w bypass", ILLEGAL),
+            ("play b resigned", ILLEGAL),
+            ("play pass", SYNTAX),
+            ("play pass b", ILLEGAL),
+            ("play red pass", ILLEGAL),
+        ])
         self.assertIn("Passes: 0 ", self.showboard())
+
+    def test_suicide_and_ko_recapture_are_refused(self):
+        ko = ["play b b5", "play w c5", "play b a4", "play w b4", "play b b3",
+              "play w c3", "play b j9", "play w d4", "play b c4"]
+        cases = [
+            (["play b a2", "play b b1"], "play w a1"),
+            (["play w a1", "play w b1", "play b a3", "play b b2", "play b c1"], "play w a2"),
+            (ko, "play w b4"),
+        ]
+        for lines, refused in cases:
+            with self.subTest(refused=refused, after=lines[-1]):
+                self.expect([("boardsize 9", OK)] + [(line, OK) for line in lines])
+                before = self.showboard()
+                self.expect([(refused, ILLEGAL)])
+                self.assertEqual(self.showboard(), before)
+        # After a pass the ko point may be played again.
+        self.expect([("play w pass", OK), ("play b pass", OK), ("play w b4", OK)])
+        self.assertIn("White (O) Prisoners: 1", self.showboard())
 
     def test_capture_shows_in_prisoners(self):
         self.expect([("boardsize 9", OK), ("play b a2", OK), ("play w a1", OK),

@@ -1,8 +1,21 @@
-"""The move limit that bounds a game's memory."""
+"""The simple ko after a pass, as the search sees it, and the move limit that
+bounds a game's memory."""
 
+import re
 import unittest
 
 from gtp_engine import GtpEngine
+
+# 5x5: black has just taken the ko at c1 (white b1 captured) and white has
+# passed. Every other empty point is an eye, so black's only stone move is
+# the ko point b1.
+KO_AFTER_PASS = (
+    ["boardsize 5"]
+    + ["play b " + v for v in ("a1", "a2", "a3", "a4", "a5", "b2", "b3", "b5", "c3", "c4", "c5")]
+    + ["play w " + v for v in ("c2", "d1", "d2", "d3", "d4", "d5", "e2", "e4")]
+    + ["play w b1", "play b c1", "play w pass"]
+)
+
 
 def resident_kb(engine):
     with open("/proc/%d/status" % engine.process.pid) as status:
@@ -10,6 +23,18 @@ def resident_kb(engine):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise AssertionError("no VmRSS line")
+
+
+class KoAfterAPass(unittest.TestCase):
+    def test_search_offers_the_ko_point_after_a_pass(self):
+        with GtpEngine(("--gtp", "--noponder", "--threads", "1", "--playouts", "300")) as engine:
+            for line in KO_AFTER_PASS:
+                engine.ok(line)
+            engine.stderr()
+            engine.ok("genmove b")
+            report = engine.stderr().decode("latin-1")
+            self.assertRegex(report, re.compile(r"^\s*b1 -> ", re.M))
+            self.assertNotIn("Pass is the only acceptable move", report)
 
 
 class GameLength(unittest.TestCase):

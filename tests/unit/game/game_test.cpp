@@ -117,6 +117,73 @@ TEST(Game, TextMoves) {
     EXPECT_EQ(game.squares[vertex_at(19, "d4")], black);
 }
 
+// Suicide, of one stone or several, and the immediate ko recapture are
+// refused with the game unchanged; after a pass the ko point is free.
+TEST(Game, TextMovesFollowTheRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> moves;  // all accepted
+        const char* colour;
+        const char* vertex;
+        bool accepted;
+    };
+    // Black takes the ko at c4 (white b4 captured), as in a 9x9 game.
+    const std::vector<std::pair<const char*, const char*>> ko = {
+        {"b", "b5"}, {"w", "c5"}, {"b", "a4"}, {"w", "b4"}, {"b", "b3"},
+        {"w", "c3"}, {"b", "j9"}, {"w", "d4"}, {"b", "c4"}};
+    auto with = [](std::vector<std::pair<const char*, const char*>> moves,
+                   std::vector<std::pair<const char*, const char*>> more) {
+        moves.insert(moves.end(), more.begin(), more.end());
+        return moves;
+    };
+    const Case cases[] = {
+        {"one-stone suicide", {{"b", "a2"}, {"b", "b1"}}, "w", "a1", false},
+        {"three-stone suicide",
+         {{"w", "a1"}, {"w", "b1"}, {"b", "a3"}, {"b", "b2"}, {"b", "c1"}},
+         "w",
+         "a2",
+         false},
+        {"suicide that captures", {{"b", "a2"}, {"b", "b1"}, {"w", "a3"}, {"w", "b2"}, {"w", "c1"}},
+         "w",
+         "a1",
+         true},
+        {"ko recapture", ko, "w", "b4", false},
+        {"ko fill by the taker", ko, "b", "b4", true},
+        {"ko recapture after a pass", with(ko, {{"w", "pass"}, {"b", "pass"}}), "w", "b4", true},
+        {"ko fill after a pass", with(ko, {{"w", "pass"}}), "b", "b4", true},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(9);
+        for (const auto& [colour, vertex] : c.moves) {
+            if (std::string(vertex) == "pass") {
+                ASSERT_TRUE(game.play(colour[0] == 'b' ? black : white, pass_move)) << c.name;
+            } else {
+                ASSERT_TRUE(game.play_text_move(colour, vertex)) << c.name << " " << vertex;
+            }
+        }
+        const uint64_t hash = game.hash;
+        const int moves = game.move_number;
+        EXPECT_EQ(game.play_text_move(c.colour, c.vertex), c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(game.hash, hash) << c.name;
+            EXPECT_EQ(game.move_number, moves) << c.name;
+            EXPECT_EQ(game.history.size(), static_cast<std::size_t>(moves + 1)) << c.name;
+        }
+    }
+}
+
+TEST(Game, PassOfTheColourGiven) {
+    Game game;
+    game.init(9);
+    ASSERT_TRUE(game.play(white, pass_move));
+    EXPECT_EQ(game.to_move, black);
+    EXPECT_EQ(game.passes, 1);
+    ASSERT_TRUE(game.play(white, resign_move));
+    EXPECT_EQ(game.to_move, black);
+    EXPECT_EQ(game.last_move, resign_move);
+}
+
 // Every history entry shares the one ko-hash list of the game's line, so
 // the history grows by one position per move, up to the move limit.
 void expect_one_shared_list(const Game& game) {
