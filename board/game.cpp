@@ -80,6 +80,8 @@ void Game::restart_history() {
     history.push_back(*this);
 }
 
+bool Game::at_start() const { return move_number == 0 && stone_count[black] + stone_count[white] == 0; }
+
 bool Game::valid_fixed_handicap(int stones) const {
     if (stones < 2 || stones > 9) return false;
     if (size % 2 == 0 && stones > 4) return false;
@@ -88,7 +90,7 @@ bool Game::valid_fixed_handicap(int stones) const {
 }
 
 bool Game::set_fixed_handicap(int stones) {
-    if (!valid_fixed_handicap(stones)) return false;
+    if (!at_start() || !valid_fixed_handicap(stones)) return false;
     const int low = size < 13 ? 3 : 4;
     const int high = size + 1 - low;
     const int middle = size / 2 + 1;
@@ -116,8 +118,7 @@ bool Game::set_fixed_handicap(int stones) {
     }
 
     for (int i = 0; i < count; i++) {
-        const int vertex = points[i][1] * (size + 2) + points[i][0];
-        if (squares[vertex] == empty_point) play(black, vertex);
+        play(black, points[i][1] * (size + 2) + points[i][0]);
     }
     if (to_move != white) {
         to_move = white;
@@ -125,6 +126,21 @@ bool Game::set_fixed_handicap(int stones) {
     }
     restart_history();
     set_handicap(stones);
+    return true;
+}
+
+bool Game::set_free_handicap(const std::vector<int>& vertices) {
+    if (!at_start() || !valid_handicap_count(static_cast<int>(vertices.size()))) return false;
+    std::vector<bool> seen(num_vertices, false);
+    for (int v : vertices) {
+        if (v <= 0 || v >= num_vertices || squares[v] != empty_point || seen[v]) return false;
+        seen[v] = true;
+    }
+    // With a point left empty no black stone can be without liberties.
+    for (int v : vertices) {
+        play(black, v);
+        set_handicap(handicap + 1);
+    }
     return true;
 }
 

@@ -25,8 +25,15 @@ public:
     bool undo();
     bool forward();
     void restart_history();
+    // No stone on the board and no move played: handicap stones may go on.
+    bool at_start() const;
+    // At least two handicap stones and fewer than the board's points.
+    bool valid_handicap_count(int stones) const { return stones >= 2 && stones < size * size; }
     bool valid_fixed_handicap(int stones) const;
     bool set_fixed_handicap(int stones);
+    // Black stones on the given distinct empty points, each an ordinary move;
+    // false, with nothing changed, unless at_start and the count is valid.
+    bool set_free_handicap(const std::vector<int>& vertices);
     int place_grid_handicap(int stones);
     void set_handicap(int stones);
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/game.h"
 #include "frontend/gtp.h"
@@ -17,7 +19,7 @@ void gtp_boardsize(const std::string& command, int id, Game& game) {
         gtp_reply_failure(id, "unacceptable size");
     } else {
         game.init(static_cast<int>(size));
-        gtp_reply_success(id);
+            gtp_reply_success(id);
     }
 }
 
@@ -133,12 +135,29 @@ void gtp_kgs_time_settings(const std::string& command, int id, Game& game) {
     gtp_reply_success(id);
 }
 
+bool refuse_handicap(int id, const Game& game, int stones, const char* count_failure) {
+    if (!game.at_start()) {
+        gtp_reply_failure(id, "board not empty");
+        return true;
+    }
+    if (!game.valid_handicap_count(stones)) {
+        gtp_reply_failure(id, "%s", count_failure);
+        return true;
+    }
+    return false;
+}
+
 void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
     std::istringstream in(command);
     std::string word;
     int stones;
     in >> word;
-    if (!read_gtp_int(in, stones) || !game.set_fixed_handicap(stones)) {
+    if (!read_gtp_int(in, stones)) {
+        gtp_reply_failure(id, "Not a valid number of handicap stones");
+        return;
+    }
+    if (refuse_handicap(id, game, stones, "Not a valid number of handicap stones")) return;
+    if (!game.set_fixed_handicap(stones)) {
         gtp_reply_failure(id, "Not a valid number of handicap stones");
         return;
     }
@@ -146,22 +165,25 @@ void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
 }
 
 void gtp_set_free_handicap(const std::string& command, int id, Game& game) {
+    if (!game.at_start()) {
+        gtp_reply_failure(id, "board not empty");
+        return;
+    }
     std::istringstream in(command);
-    std::string word, vertex;
+    std::string word, vertex_word;
     in >> word;
-    bool refused = false;
-    while (in >> vertex) {
-        if (game.play_text_move("black", vertex)) {
-            game.set_handicap(game.handicap + 1);
-        } else {
-            refused = true;
+    std::vector<int> vertices;
+    while (in >> vertex_word) {
+        const int vertex = game.text_to_vertex(vertex_word);
+        if (vertex == 0 || std::find(vertices.begin(), vertices.end(), vertex) != vertices.end()) {
+            gtp_reply_failure(id, "illegal move");
+            return;
         }
+        vertices.push_back(vertex);
     }
-    if (refused) {
-        gtp_reply_failure(id, "illegal move");
-    } else {
-        gtp_reply_success(id, "%s", game.stones_text().c_str());
-    }
+    if (refuse_handicap(id, game, static_cast<int>(vertices.size()), "illegal move")) return;
+    game.set_free_handicap(vertices);
+    gtp_reply_success(id, "%s", game.stones_text().c_str());
 }
 
 void gtp_kgs_chat(const std::string&, int id, Game&) {

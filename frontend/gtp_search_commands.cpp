@@ -82,9 +82,11 @@ void gtp_place_free_handicap(const std::string& command, int id, Game& game) {
     std::string word;
     int stones;
     in >> word;
-    if (!read_gtp_int(in, stones) || !place_free_handicap(game, stones)) {
+    if (!read_gtp_int(in, stones)) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }
+    if (refuse_handicap(id, game, stones, "syntax not understood")) return;
+    place_free_handicap(game, stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

@@ -294,15 +294,51 @@ class Handicap(GameCase):
 
     def test_set_free_handicap(self):
         self.expect([
-            ("set_free_handicap", (True, "")),
             ("set_free_handicap q16 d4", (True, "d4 q16")),
-            ("set_free_handicap k10 i5 d4 c3", ILLEGAL),
-            ("set_free_handicap", (True, "c3 d4 k10 q16")),
             ("undo", OK),
         ])
         # Free stones are ordinary black moves: white moves after each.
         self.assertIn("White (O) to move", self.showboard())
-        self.expect([("set_free_handicap", (True, "d4 k10 q16"))])
+        self.expect([("undo", OK), ("undo", (False, "cannot undo")),
+                     ("set_free_handicap k10 d4 c3", (True, "c3 d4 k10"))])
+
+    def test_refused_handicap_changes_nothing(self):
+        every_point = " ".join("%s%d" % (c, r) for c in "abcdefghj" for r in range(1, 10))
+        cases = [
+            ("set_free_handicap a1 a1", ILLEGAL),
+            ("set_free_handicap k10 i5 d4", ILLEGAL),
+            ("set_free_handicap a1 pass", ILLEGAL),
+            ("set_free_handicap", ILLEGAL),
+            ("set_free_handicap e5", ILLEGAL),
+            ("set_free_handicap " + every_point, ILLEGAL),
+            ("fixed_handicap 1", BAD_HANDICAP),
+            ("place_free_handicap 1", SYNTAX),
+            ("place_free_handicap 81", SYNTAX),
+        ]
+        self.expect([("boardsize 9", OK)])
+        empty = self.showboard()
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.engine.command(line), expected)
+                self.assertEqual(self.showboard(), empty)
+        success, stones = self.engine.command("set_free_handicap " + every_point[3:])
+        self.assertTrue(success)
+        self.assertEqual(len(stones.split()), 80)
+
+    def test_handicap_needs_an_empty_board(self):
+        not_empty = (False, "board not empty")
+        for setup in (["play w c3"], ["play b pass"], ["fixed_handicap 9"],
+                      ["set_free_handicap a1 b2"], ["place_free_handicap 4"]):
+            with self.subTest(setup=setup):
+                self.expect([("clear_board", OK)])
+                for line in setup:
+                    self.assertTrue(self.engine.command(line)[0], line)
+                before = self.showboard()
+                self.expect([("fixed_handicap 2", not_empty),
+                             ("set_free_handicap d4 q16", not_empty),
+                             ("place_free_handicap 2", not_empty)])
+                self.assertEqual(self.showboard(), before)
+        self.expect([("clear_board", OK), ("fixed_handicap 2", (True, "d4 q16"))])
 
 
 class McScore(GameCase):

@@ -51,6 +51,7 @@ class GameLength(unittest.TestCase):
                     resident.append(resident_kb(engine))
             for line in ("play b pass", "play w a1", "genmove b", "kgs-genmove_cleanup w"):
                 self.assertEqual(engine.command(line), (False, "game too long"), line)
+            self.assertEqual(engine.command("set_free_handicap a1 b2"), (False, "board not empty"))
             # The history grows by one position a move: the second half of
             # the game takes no more memory than the first.
             first, second = resident[1] - resident[0], resident[2] - resident[1]

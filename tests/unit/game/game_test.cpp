@@ -308,15 +308,74 @@ TEST(Game, FixedHandicapPlacements) {
     }
 }
 
-TEST(Game, FixedHandicapSkipsTakenPoints) {
+// A handicap goes only on a game that has not begun; a refused placement
+// changes nothing.
+TEST(Game, HandicapNeedsAFreshGame) {
+    struct Case {
+        const char* name;
+        void (*begin)(Game&);
+    };
+    const Case cases[] = {
+        {"a stone", [](Game& g) { g.play_text_move("w", "c3"); }},
+        {"a pass", [](Game& g) { g.play(black, pass_move); }},
+        {"fixed handicap", [](Game& g) { g.set_fixed_handicap(9); }},
+        {"free handicap", [](Game& g) { g.set_free_handicap({vertex_at(19, "c3"), vertex_at(19, "e5")}); }},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(19);
+        c.begin(game);
+        const uint64_t hash = game.hash;
+        const std::size_t entries = game.history.size();
+        const int handicap = game.handicap;
+        EXPECT_FALSE(game.at_start()) << c.name;
+        EXPECT_FALSE(game.set_fixed_handicap(2)) << c.name;
+        EXPECT_FALSE(game.set_free_handicap({vertex_at(19, "q16"), vertex_at(19, "d4")})) << c.name;
+        EXPECT_EQ(game.hash, hash) << c.name;
+        EXPECT_EQ(game.history.size(), entries) << c.name;
+        EXPECT_EQ(game.handicap, handicap) << c.name;
+    }
+
+    // Undone back to the empty board, the game may take a handicap again.
     Game game;
     game.init(19);
-    ASSERT_TRUE(game.play_text_move("w", "d4"));
-    ASSERT_TRUE(game.set_fixed_handicap(4));
-    EXPECT_EQ(black_stones(game), vertices(19, {"q16", "d16", "q4"}));
-    EXPECT_EQ(game.squares[vertex_at(19, "d4")], white);
-    EXPECT_EQ(game.to_move, white);
-    EXPECT_EQ(game.hash, Game(game).compute_hash());
+    game.play_text_move("b", "c3");
+    ASSERT_TRUE(game.undo());
+    EXPECT_TRUE(game.set_fixed_handicap(2));
+    EXPECT_FALSE(game.forward());
+}
+
+TEST(Game, FreeHandicapPointLists) {
+    std::vector<int> all_but_one, all;
+    for (int y = 0; y < 9; y++) {
+        for (int x = 0; x < 9; x++) all.push_back((y + 1) * 11 + x + 1);
+    }
+    all_but_one.assign(all.begin() + 1, all.end());
+    const int a1 = vertex_at(9, "a1"), e5 = vertex_at(9, "e5");
+    struct Case {
+        const char* name;
+        std::vector<int> points;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"two points", {e5, a1}, true},
+        {"all points but one", all_but_one, true},
+        {"no point", {}, false},
+        {"one point", {a1}, false},
+        {"a repeated point", {a1, a1}, false},
+        {"a repeat among others", {a1, e5, a1}, false},
+        {"every point", all, false},
+        {"off the board", {a1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(9);
+        EXPECT_EQ(game.set_free_handicap(c.points), c.accepted) << c.name;
+        const int stones = c.accepted ? static_cast<int>(c.points.size()) : 0;
+        EXPECT_EQ(game.stone_count[black], stones) << c.name;
+        EXPECT_EQ(game.handicap, stones) << c.name;
+        EXPECT_EQ(game.to_move, c.accepted ? white : black) << c.name;
+    }
 }
 
 TEST(Game, HandicapCountSurvivesUndoAndRedo) {
