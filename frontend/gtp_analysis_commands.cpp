@@ -8,6 +8,7 @@
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
 #include "playout/final_status.h"
+#include "search/transposition_table.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_writer.h"
 
@@ -53,6 +54,7 @@ void gtp_loadsgf(const std::string& command, int id, Game& game) {
     if (!read_gtp_int(in, moves)) moves = loadsgf_default_moves;
     try {
         load_sgf_game(game, file_name, moves);
+        transposition_table().clear();
         gtp_reply_success(id);
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());

@@ -7,6 +7,7 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
+#include "search/transposition_table.h"
 
 void gtp_boardsize(const std::string& command, int id, Game& game) {
     std::istringstream in(command);
@@ -19,12 +20,14 @@ void gtp_boardsize(const std::string& command, int id, Game& game) {
         gtp_reply_failure(id, "unacceptable size");
     } else {
         game.init(static_cast<int>(size));
-            gtp_reply_success(id);
+        transposition_table().clear();
+        gtp_reply_success(id);
     }
 }
 
 void gtp_clear_board(const std::string&, int id, Game& game) {
     game.clear_board();
+    transposition_table().clear();
     gtp_reply_success(id);
 }
 
@@ -38,6 +41,7 @@ void gtp_komi(const std::string& command, int id, Game& game) {
         return;
     }
     game.set_komi(komi);
+    transposition_table().clear();
     gtp_reply_success(id);
 }
 
