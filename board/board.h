@@ -68,6 +68,9 @@ public:
 
     // Text.
     std::string vertex_to_text(int vertex) const;
+    // The point of a lower-case vertex text such as "d4"; 0 for a malformed
+    // text or a point off this board.
+    int text_to_vertex(const std::string& text) const;
     void print(int marked) const;
     std::string diagram_text(int marked) const;
     std::string stones_text() const;

@@ -1,6 +1,8 @@
 #include "board/board.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "board/diag.h"
 
@@ -38,6 +40,19 @@ std::string Board::vertex_to_text(int vertex) const {
     const int x = vertex % (size + 2) - 1;
     const int row = vertex / (size + 2);
     return column_letter(x) + std::to_string(row);
+}
+
+int Board::text_to_vertex(const std::string& text) const {
+    if (text.size() < 2) return 0;
+    const unsigned char letter = text[0];
+    if (!std::islower(letter) || letter == 'i' || !std::isdigit(static_cast<unsigned char>(text[1]))) {
+        return 0;
+    }
+    const int column = letter < 'i' ? letter - 'a' : letter - 'a' - 1;
+    // Characters after the row's digits are ignored (d4x is d4).
+    const long row = std::strtol(text.c_str() + 1, nullptr, 10);
+    if (row < 1 || row > size || column >= size) return 0;
+    return static_cast<int>(row) * (size + 2) + column + 1;
 }
 
 std::string Board::diagram_text(int marked) const {

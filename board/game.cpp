@@ -1,8 +1,5 @@
 #include "board/game.h"
 
-#include <cctype>
-#include <cstdlib>
-
 #include "board/zobrist.h"
 
 Game::Game() : clock(19, 180000, 0, 25, 0) {}
@@ -34,15 +31,20 @@ void Game::set_handicap(int stones) {
     if (move_number < static_cast<int>(history.size())) history[move_number].handicap = stones;
 }
 
-void Game::play(int colour, int vertex) {
-    if (vertex == pass_move || vertex == resign_move) {
-        play_pass();
-        if (vertex == resign_move) last_move = resign_move;
-    } else {
-        play_move(colour, vertex);
+bool Game::play(int colour, int vertex) {
+    if (move_limit_reached()) return false;
+    play_move(colour, vertex);
+    if (vertex == resign_move) last_move = resign_move;
+    if (static_cast<int>(history.size()) > move_number) {
+        history.erase(history.begin() + move_number, history.end());
     }
-    if (static_cast<int>(history.size()) > move_number) history.resize(move_number, *this);
+    // After an undo the new move starts a new line: the earlier positions
+    // move to its list, and the list they leave is freed.
+    if (ko_hash_history.share()) {
+        for (GamePosition& entry : history) entry.ko_hash_history.share_list_of(ko_hash_history);
+    }
     history.push_back(*this);
+    return true;
 }
 
 bool Game::play_text_move(const std::string& colour_text, const std::string& vertex_text) {
@@ -55,20 +57,8 @@ bool Game::play_text_move(const std::string& colour_text, const std::string& ver
         return false;
     }
 
-    if (vertex_text.size() < 2) return false;
-    const unsigned char letter = vertex_text[0];
-    if (!std::isalpha(letter) || !std::isdigit(static_cast<unsigned char>(vertex_text[1]))) {
-        return false;
-    }
-    if (letter == 'i' || !std::islower(letter)) return false;
-    const int column = letter < 'i' ? letter - 'a' : letter - 'a' - 1;
-    const long row = std::strtol(vertex_text.c_str() + 1, nullptr, 10);
-    if (row < 1 || row > size || column >= size) return false;
-
-    const int vertex = static_cast<int>(row) * (size + 2) + column + 1;
-    if (squares[vertex] != empty_point) return false;
-    play(colour, vertex);
-    return true;
+    const int vertex = text_to_vertex(vertex_text);
+    return vertex != 0 && is_legal(colour, vertex) && play(colour, vertex);
 }
 
 bool Game::undo() {
@@ -85,9 +75,12 @@ bool Game::forward() {
 
 void Game::restart_history() {
     move_number = 0;
+    ko_hash_history.share();
     history.clear();
     history.push_back(*this);
 }
+
+bool Game::at_start() const { return move_number == 0 && stone_count[black] + stone_count[white] == 0; }
 
 bool Game::valid_fixed_handicap(int stones) const {
     if (stones < 2 || stones > 9) return false;
@@ -97,7 +90,7 @@ bool Game::valid_fixed_handicap(int stones) const {
 }
 
 bool Game::set_fixed_handicap(int stones) {
-    if (!valid_fixed_handicap(stones)) return false;
+    if (!at_start() || !valid_fixed_handicap(stones)) return false;
     const int low = size < 13 ? 3 : 4;
     const int high = size + 1 - low;
     const int middle = size / 2 + 1;
@@ -125,8 +118,7 @@ bool Game::set_fixed_handicap(int stones) {
     }
 
     for (int i = 0; i < count; i++) {
-        const int vertex = points[i][1] * (size + 2) + points[i][0];
-        if (squares[vertex] == empty_point) play(black, vertex);
+        play(black, points[i][1] * (size + 2) + points[i][0]);
     }
     if (to_move != white) {
         to_move = white;
@@ -134,6 +126,21 @@ bool Game::set_fixed_handicap(int stones) {
     }
     restart_history();
     set_handicap(stones);
+    return true;
+}
+
+bool Game::set_free_handicap(const std::vector<int>& vertices) {
+    if (!at_start() || !valid_handicap_count(static_cast<int>(vertices.size()))) return false;
+    std::vector<bool> seen(num_vertices, false);
+    for (int v : vertices) {
+        if (v <= 0 || v >= num_vertices || squares[v] != empty_point || seen[v]) return false;
+        seen[v] = true;
+    }
+    // With a point left empty no black stone can be without liberties.
+    for (int v : vertices) {
+        play(black, v);
+        set_handicap(handicap + 1);
+    }
     return true;
 }
 

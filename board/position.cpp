@@ -20,7 +20,7 @@ void Position::clear() { init(size, komi); }
 
 void Position::play_move(int colour, int vertex) {
     if (vertex == pass_move || vertex == resign_move) {
-        play_pass();
+        play_pass(colour);
         return;
     }
     const int ko = play_stone(colour, vertex);
@@ -36,12 +36,16 @@ void Position::play_move(int colour, int vertex) {
     }
 }
 
-void Position::play_pass() {
+void Position::play_pass() { play_pass(to_move); }
+
+// A pass ends any simple ko: the point may be played again.
+void Position::play_pass(int colour) {
     prev_move = last_move;
     move_number++;
     last_move = pass_move;
-    hash ^= black_to_move_key;
-    to_move = 1 - to_move;
+    ko_vertex = -1;
+    if (colour == to_move) hash ^= black_to_move_key;
+    to_move = 1 - colour;
     hash ^= zobrist_pass_keys[passes];
     passes = std::min(passes + 1, 4);
     hash ^= zobrist_pass_keys[passes];
@@ -50,6 +54,7 @@ void Position::play_pass() {
 int Position::play_unhashed(int vertex) {
     if (vertex == pass_move) {
         passes = std::min(passes + 1, 4);
+        ko_vertex = -1;
     } else {
         ko_vertex = Board::place_stone(to_move, vertex);
         passes = 0;
@@ -61,12 +66,23 @@ int Position::play_unhashed(int vertex) {
     return vertex;
 }
 
+// The ko point is set only by a stone that captured one stone, so the stone
+// on the last move is the capturer's.
+bool Position::is_ko_recapture(int colour, int vertex) const {
+    return vertex == ko_vertex && vertex > 0 && last_move > 0 && squares[last_move] == 1 - colour;
+}
+
+bool Position::is_legal(int colour, int vertex) const {
+    return squares[vertex] == empty_point && !is_suicide(vertex, colour) &&
+           !is_ko_recapture(colour, vertex);
+}
+
 std::vector<int> Position::legal_moves(int colour) const {
     std::vector<int> moves;
     moves.reserve(empty_count + 1);
     for (int i = 0; i < empty_count; i++) {
         const int v = empty_points[i];
-        if (v == ko_vertex || is_suicide(v, colour)) continue;
+        if (is_ko_recapture(colour, v) || is_suicide(v, colour)) continue;
         moves.push_back(v);
     }
     moves.push_back(pass_move);
@@ -95,10 +111,6 @@ void GamePosition::clear() {
 }
 
 void GamePosition::play_move(int colour, int vertex) {
-    if (vertex == pass_move || vertex == resign_move) {
-        play_pass();
-        return;
-    }
     Position::play_move(colour, vertex);
     ko_hash_history.push_back(ko_hash);
 }
@@ -108,15 +120,9 @@ void GamePosition::play_pass() {
     ko_hash_history.push_back(ko_hash);
 }
 
-bool GamePosition::is_superko() const {
-    for (size_t i = ko_hash_history.size(); i-- > 1;) {
-        if (ko_hash_history[i - 1] == ko_hash) return true;
-    }
-    return false;
-}
+bool GamePosition::is_superko() const { return ko_hash_history.repeats_earlier(ko_hash); }
 
 void GamePosition::restart_ko_history() {
     compute_hash();
-    ko_hash_history.clear();
-    ko_hash_history.push_back(compute_ko_hash());
+    ko_hash_history.restart(compute_ko_hash());
 }

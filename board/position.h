@@ -6,6 +6,7 @@
 
 #include "board/fixed_list.h"
 #include "board/hashed_board.h"
+#include "board/ko_hash_history.h"
 
 struct PlayoutWeight {
     int32_t vertex;
@@ -20,7 +21,13 @@ public:
     void clear();
     void play_move(int colour, int vertex);
     void play_pass();
+    // A pass by colour, whichever side is to move: the other colour moves next.
+    void play_pass(int colour);
     int play_unhashed(int vertex);
+    // Whether colour at vertex retakes the simple ko at once.
+    bool is_ko_recapture(int colour, int vertex) const;
+    // An empty point that is neither suicide nor the simple-ko recapture.
+    bool is_legal(int colour, int vertex) const;
     std::vector<int> legal_moves(int colour) const;
     std::string move_to_text(int vertex) const;
     void display() const;
@@ -51,7 +58,7 @@ public:
     void play_pass();
     bool is_superko() const;
 
-    std::vector<uint64_t> ko_hash_history;
+    KoHashHistory ko_hash_history;
 
 protected:
     void restart_ko_history();

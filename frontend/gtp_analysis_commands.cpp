@@ -9,6 +9,7 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
 #include "playout/final_status.h"
+#include "search/transposition_table.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_writer.h"
 
@@ -78,6 +79,7 @@ void gtp_loadsgf(const std::string& command, int id, Game& game) {
     }
     try {
         load_sgf_game(game, file_name, moves);
+        transposition_table().clear();
         gtp_reply_success(id);
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/game.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
+#include "search/transposition_table.h"
 
 void gtp_boardsize(const std::string& command, int id, Game& game) {
     std::istringstream in(command);
@@ -17,12 +20,14 @@ void gtp_boardsize(const std::string& command, int id, Game& game) {
         gtp_reply_failure(id, "unacceptable size");
     } else {
         game.init(static_cast<int>(size));
+        transposition_table().clear();
         gtp_reply_success(id);
     }
 }
 
 void gtp_clear_board(const std::string&, int id, Game& game) {
     game.clear_board();
+    transposition_table().clear();
     gtp_reply_success(id);
 }
 
@@ -36,21 +41,30 @@ void gtp_komi(const std::string& command, int id, Game& game) {
         return;
     }
     game.set_komi(komi);
+    transposition_table().clear();
     gtp_reply_success(id);
 }
 
 void gtp_play(const std::string& command, int id, Game& game) {
-    if (command.find("pass") != std::string::npos || command.find("resign") != std::string::npos) {
-        game.play(game.to_move, pass_move);
-        gtp_reply_success(id);
-        return;
-    }
     std::istringstream in(command);
-    std::string word, colour, vertex;
-    in >> word >> colour >> vertex;
+    std::string word, colour_word, vertex;
+    in >> word >> colour_word >> vertex;
     if (!in) {
         gtp_reply_failure(id, "syntax not understood");
-    } else if (game.play_text_move(colour, vertex)) {
+        return;
+    }
+    if (game.move_limit_reached()) {
+        gtp_reply_failure(id, "game too long");
+        return;
+    }
+    int colour;
+    bool played;
+    if (vertex == "pass" || vertex == "resign") {
+        played = parse_gtp_colour(colour_word, colour) && game.play(colour, pass_move);
+    } else {
+        played = game.play_text_move(colour_word, vertex);
+    }
+    if (played) {
         gtp_reply_success(id);
     } else {
         gtp_reply_failure(id, "illegal move");
@@ -125,12 +139,29 @@ void gtp_kgs_time_settings(const std::string& command, int id, Game& game) {
     gtp_reply_success(id);
 }
 
+bool refuse_handicap(int id, const Game& game, int stones, const char* count_failure) {
+    if (!game.at_start()) {
+        gtp_reply_failure(id, "board not empty");
+        return true;
+    }
+    if (!game.valid_handicap_count(stones)) {
+        gtp_reply_failure(id, "%s", count_failure);
+        return true;
+    }
+    return false;
+}
+
 void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
     std::istringstream in(command);
     std::string word;
     int stones;
     in >> word;
-    if (!read_gtp_int(in, stones) || !game.set_fixed_handicap(stones)) {
+    if (!read_gtp_int(in, stones)) {
+        gtp_reply_failure(id, "Not a valid number of handicap stones");
+        return;
+    }
+    if (refuse_handicap(id, game, stones, "Not a valid number of handicap stones")) return;
+    if (!game.set_fixed_handicap(stones)) {
         gtp_reply_failure(id, "Not a valid number of handicap stones");
         return;
     }
@@ -138,22 +169,25 @@ void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
 }
 
 void gtp_set_free_handicap(const std::string& command, int id, Game& game) {
+    if (!game.at_start()) {
+        gtp_reply_failure(id, "board not empty");
+        return;
+    }
     std::istringstream in(command);
-    std::string word, vertex;
+    std::string word, vertex_word;
     in >> word;
-    bool refused = false;
-    while (in >> vertex) {
-        if (game.play_text_move("black", vertex)) {
-            game.set_handicap(game.handicap + 1);
-        } else {
-            refused = true;
+    std::vector<int> vertices;
+    while (in >> vertex_word) {
+        const int vertex = game.text_to_vertex(vertex_word);
+        if (vertex == 0 || std::find(vertices.begin(), vertices.end(), vertex) != vertices.end()) {
+            gtp_reply_failure(id, "illegal move");
+            return;
         }
+        vertices.push_back(vertex);
     }
-    if (refused) {
-        gtp_reply_failure(id, "illegal move");
-    } else {
-        gtp_reply_success(id, "%s", game.stones_text().c_str());
-    }
+    if (refuse_handicap(id, game, static_cast<int>(vertices.size()), "illegal move")) return;
+    game.set_free_handicap(vertices);
+    gtp_reply_success(id, "%s", game.stones_text().c_str());
 }
 
 void gtp_kgs_chat(const std::string&, int id, Game&) {

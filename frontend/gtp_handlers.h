@@ -23,6 +23,10 @@ void gtp_time_settings(const std::string& command, int id, Game& game);
 void gtp_kgs_time_settings(const std::string& command, int id, Game& game);
 void gtp_fixed_handicap(const std::string& command, int id, Game& game);
 void gtp_set_free_handicap(const std::string& command, int id, Game& game);
+// Replies a failure, and is true, when the game cannot take that many
+// handicap stones now: "board not empty", or the command's text for a bad
+// count.
+bool refuse_handicap(int id, const Game& game, int stones, const char* count_failure);
 void gtp_kgs_chat(const std::string& command, int id, Game& game);
 
 // Search commands.

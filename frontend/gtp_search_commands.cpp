@@ -27,6 +27,13 @@ bool read_move_colour(const std::string& command, int id, int& colour) {
     return true;
 }
 
+// Past the game's move limit no move can be recorded.
+bool refuse_long_game(int id, const Game& game) {
+    if (!game.move_limit_reached()) return false;
+    gtp_reply_failure(id, "game too long");
+    return true;
+}
+
 void reply_move(int id, const Game& game, int move) {
     gtp_reply_success(id, "%s", game.move_to_text(move).c_str());
 }
@@ -35,14 +42,14 @@ void reply_move(int id, const Game& game, int move) {
 
 void gtp_genmove(const std::string& command, int id, Game& game) {
     int colour;
-    if (!read_move_colour(command, id, colour)) return;
+    if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     search_and_play(game, colour, 0, [&](int move) { reply_move(id, game, move); });
     ponder_after_reply(game);
 }
 
 void gtp_kgs_genmove_cleanup(const std::string& command, int id, Game& game) {
     int colour;
-    if (!read_move_colour(command, id, colour)) return;
+    if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     clear_pass_count(game);
     search_and_play(game, colour, 1, [&](int move) { reply_move(id, game, move); });
 }
@@ -75,9 +82,11 @@ void gtp_place_free_handicap(const std::string& command, int id, Game& game) {
     std::string word;
     int stones;
     in >> word;
-    if (!read_gtp_int(in, stones) || !place_free_handicap(game, stones)) {
+    if (!read_gtp_int(in, stones)) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }
+    if (refuse_handicap(id, game, stones, "syntax not understood")) return;
+    place_free_handicap(game, stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

@@ -6,7 +6,7 @@
 #include "search/tree_search.h"
 
 bool place_free_handicap(Game& game, int n) {
-    if (n < 0) return false;
+    if (!game.at_start() || !game.valid_handicap_count(n)) return false;
     n = std::min(n, game.size * game.size / 2);
 
     int fixed = std::min(n, 9);

@@ -5,5 +5,6 @@ class Game;
 // Places up to n black handicap stones on an empty board: the star points,
 // then the open-area grid, then where searches for black would play. White
 // moves next when a stone was placed; the handicap count is the stones
-// actually placed. False, with nothing changed, for a negative n.
+// actually placed. False, with nothing changed, when the game has begun or
+// n is not a valid handicap count.
 bool place_free_handicap(Game& game, int n);

@@ -15,7 +15,9 @@ float win_percent(const TreeNode& node, int colour) {
 
 }  // namespace
 
-std::string TreeSearch::principal_variation(Game& on, TreeNode& node) {
+// The reports play on copies of the position alone: a copy of the game would
+// copy its whole history.
+std::string TreeSearch::principal_variation(Position& on, TreeNode& node) {
     std::string text;
     TreeNode* current = &node;
     while (current->has_children()) {
@@ -23,13 +25,13 @@ std::string TreeSearch::principal_variation(Game& on, TreeNode& node) {
         TreeNode* best = current->child();
         text += on.move_to_text(best->move);
         text += ' ';
-        on.play(on.to_move, best->move);
+        on.play_move(on.to_move, best->move);
         current = best;
     }
     return text;
 }
 
-void TreeSearch::print_stats(const Game& on, TreeNode& node) {
+void TreeSearch::print_stats(const Position& on, TreeNode& node) {
     int colour = on.to_move;
     if (!node.has_children()) return;
     node.sort_children(colour);
@@ -44,13 +46,13 @@ void TreeSearch::print_stats(const Game& on, TreeNode& node) {
         std::string move = on.move_to_text(c->move);
         diag_printf("%4s -> %7d (U: %5.2f%%) (R: %5.2f%%: %7d) (N: %4.1f%%) PV: ", move.c_str(), n, rate,
                     amaf, c->amaf_visits.load(std::memory_order_relaxed), c->prior * 100.0f);
-        Game after = on;
-        after.play(colour, c->move);
+        Position after = on;
+        after.play_move(colour, c->move);
         std::string pv = principal_variation(after, *c);
         diag_printf("%s\n", (move + " " + pv).c_str());
     }
 
-    Game copy = on;
+    Position copy = on;
     std::string pv = principal_variation(copy, node);
     diag_printf("====================================\n%d visits, score %5.2f%% (from %5.2f%%) PV: ",
                 first->visit_count(), win_percent(*first, colour), win_percent(node, colour));
@@ -59,7 +61,7 @@ void TreeSearch::print_stats(const Game& on, TreeNode& node) {
 }
 
 void TreeSearch::print_analysis_line() {
-    Game copy = *game;
+    Position copy = *game;
     std::string pv = principal_variation(copy, root);
     diag_printf("Nodes: %d, Win: %5.2f%%, PV: %s\n", root.visit_count(), win_percent(root, game->to_move),
                 pv.c_str());

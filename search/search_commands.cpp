@@ -31,5 +31,5 @@ void auto_command(Game& game) {
         search_and_play(game, game.to_move, 0);
         game.display();
         game.clock.display();
-    } while (game.passes < 2 && game.last_move != resign_move);
+    } while (game.passes < 2 && game.last_move != resign_move && !game.move_limit_reached());
 }

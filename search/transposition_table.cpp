@@ -52,6 +52,15 @@ void TranspositionTable::store_after_backup(uint64_t hash, const TreeNode& node)
     store(hash, node);
 }
 
+void TranspositionTable::clear() {
+    SpinLockGuard guard(lock);
+    for (TranspositionEntry& slot : entries) {
+        slot.key.store(0, std::memory_order_relaxed);
+        slot.black_value_sum.store(0.0, std::memory_order_relaxed);
+        slot.visits.store(0, std::memory_order_relaxed);
+    }
+}
+
 TranspositionTable& transposition_table() {
     static TranspositionTable* table = new TranspositionTable();
     return *table;

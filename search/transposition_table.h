@@ -16,7 +16,8 @@ struct TranspositionEntry {
 };
 
 // Node statistics keyed by position hash, one position per slot, shared by
-// every search of the process and never cleared.
+// every search of one game. The hash leaves out komi and board size, so the
+// table is cleared when a new game starts or either changes.
 class TranspositionTable {
 public:
     static constexpr std::size_t slot_count = 500000;
@@ -30,6 +31,8 @@ public:
     // The store of a simulation, after the lookup and the backup of the node
     // in the same simulation.
     void store_after_backup(uint64_t hash, const TreeNode& node);
+    // Empties every slot; no search may run meanwhile.
+    void clear();
 
     static std::size_t slot_of(uint64_t hash) { return static_cast<uint32_t>(hash) % slot_count; }
 

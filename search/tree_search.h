@@ -32,8 +32,8 @@ public:
     int best_move(int flags);
     bool early_exit_allowed();
     bool is_obvious_move();
-    std::string principal_variation(Game& game, TreeNode& node);
-    void print_stats(const Game& game, TreeNode& node);
+    std::string principal_variation(Position& on, TreeNode& node);
+    void print_stats(const Position& on, TreeNode& node);
     void print_analysis_line();
 
     Game* game;

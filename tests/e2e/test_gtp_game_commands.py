@@ -125,19 +125,52 @@ class Play(GameCase):
         self.expect([("play w d4", ILLEGAL), ("play b i9", ILLEGAL)])
         self.assertEqual(self.showboard(), before)
 
-    def test_pass_belongs_to_side_to_move(self):
-        self.expect([("play b d4", OK), ("play b pass", OK)])
-        board = self.showboard()
-        self.assertIn("Passes: 1 ", board)
-        self.assertIn("Black (X) to move", board)
-
-    def test_resign_is_recorded_as_pass(self):
-        self.expect([("play w resign", OK)])
-        board = self.showboard()
-        self.assertIn("Passes: 1 ", board)
-        self.assertIn("White (O) to move", board)
+    def test_pass_belongs_to_the_colour_given(self):
+        cases = [
+            (["play b d4", "play b pass"], "White (O) to move", 1),
+            (["play w pass"], "Black (X) to move", 1),
+            (["play w resign"], "Black (X) to move", 1),
+            (["play b PASS"], "White (O) to move", 1),
+            (["play b pass", "play w pass"], "Black (X) to move", 2),
+        ]
+        for lines, side, passes in cases:
+            with self.subTest(lines=lines):
+                self.expect([("clear_board", OK)] + [(line, OK) for line in lines])
+                board = self.showboard()
+                self.assertIn("Passes: %d " % passes, board)
+                self.assertIn(side, board)
         self.expect([("undo", OK)])
+        self.assertIn("Passes: 1 ", self.showboard())
+
+    def test_only_the_word_pass_is_a_pass(self):
+        self.expect([
+            ("play b passx", ILLEGAL),
+            ("play b xpass", ILLEGAL),
+            ("play w bypass", ILLEGAL),
+            ("play b resigned", ILLEGAL),
+            ("play pass", SYNTAX),
+            ("play pass b", ILLEGAL),
+            ("play red pass", ILLEGAL),
+        ])
         self.assertIn("Passes: 0 ", self.showboard())
+
+    def test_suicide_and_ko_recapture_are_refused(self):
+        ko = ["play b b5", "play w c5", "play b a4", "play w b4", "play b b3",
+              "play w c3", "play b j9", "play w d4", "play b c4"]
+        cases = [
+            (["play b a2", "play b b1"], "play w a1"),
+            (["play w a1", "play w b1", "play b a3", "play b b2", "play b c1"], "play w a2"),
+            (ko, "play w b4"),
+        ]
+        for lines, refused in cases:
+            with self.subTest(refused=refused, after=lines[-1]):
+                self.expect([("boardsize 9", OK)] + [(line, OK) for line in lines])
+                before = self.showboard()
+                self.expect([(refused, ILLEGAL)])
+                self.assertEqual(self.showboard(), before)
+        # After a pass the ko point may be played again.
+        self.expect([("play w pass", OK), ("play b pass", OK), ("play w b4", OK)])
+        self.assertIn("White (O) Prisoners: 1", self.showboard())
 
     def test_capture_shows_in_prisoners(self):
         self.expect([("boardsize 9", OK), ("play b a2", OK), ("play w a1", OK),
@@ -271,15 +304,51 @@ class Handicap(GameCase):
 
     def test_set_free_handicap(self):
         self.expect([
-            ("set_free_handicap", (True, "")),
             ("set_free_handicap q16 d4", (True, "d4 q16")),
-            ("set_free_handicap k10 i5 d4 c3", ILLEGAL),
-            ("set_free_handicap", (True, "c3 d4 k10 q16")),
             ("undo", OK),
         ])
         # Free stones are ordinary black moves: white moves after each.
         self.assertIn("White (O) to move", self.showboard())
-        self.expect([("set_free_handicap", (True, "d4 k10 q16"))])
+        self.expect([("undo", OK), ("undo", (False, "cannot undo")),
+                     ("set_free_handicap k10 d4 c3", (True, "c3 d4 k10"))])
+
+    def test_refused_handicap_changes_nothing(self):
+        every_point = " ".join("%s%d" % (c, r) for c in "abcdefghj" for r in range(1, 10))
+        cases = [
+            ("set_free_handicap a1 a1", ILLEGAL),
+            ("set_free_handicap k10 i5 d4", ILLEGAL),
+            ("set_free_handicap a1 pass", ILLEGAL),
+            ("set_free_handicap", ILLEGAL),
+            ("set_free_handicap e5", ILLEGAL),
+            ("set_free_handicap " + every_point, ILLEGAL),
+            ("fixed_handicap 1", BAD_HANDICAP),
+            ("place_free_handicap 1", SYNTAX),
+            ("place_free_handicap 81", SYNTAX),
+        ]
+        self.expect([("boardsize 9", OK)])
+        empty = self.showboard()
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.engine.command(line), expected)
+                self.assertEqual(self.showboard(), empty)
+        success, stones = self.engine.command("set_free_handicap " + every_point[3:])
+        self.assertTrue(success)
+        self.assertEqual(len(stones.split()), 80)
+
+    def test_handicap_needs_an_empty_board(self):
+        not_empty = (False, "board not empty")
+        for setup in (["play w c3"], ["play b pass"], ["fixed_handicap 9"],
+                      ["set_free_handicap a1 b2"], ["place_free_handicap 4"]):
+            with self.subTest(setup=setup):
+                self.expect([("clear_board", OK)])
+                for line in setup:
+                    self.assertTrue(self.engine.command(line)[0], line)
+                before = self.showboard()
+                self.expect([("fixed_handicap 2", not_empty),
+                             ("set_free_handicap d4 q16", not_empty),
+                             ("place_free_handicap 2", not_empty)])
+                self.assertEqual(self.showboard(), before)
+        self.expect([("clear_board", OK), ("fixed_handicap 2", (True, "d4 q16"))])
 
 
 class McScore(GameCase):

@@ -39,11 +39,13 @@ TEST_F(GtpGameState, FreeHandicapCountFollowsHistory) {
     EXPECT_EQ(game.handicap, 3);
 }
 
-TEST_F(GtpGameState, RefusedFreeStoneKeepsTheOthersCounted) {
-    EXPECT_EQ(run(game, "set_free_handicap d4 d4 z99 q16"), "? illegal move\n\n");
-    EXPECT_EQ(game.handicap, 2);
-    EXPECT_EQ(game.history.back().handicap, 2);
-    EXPECT_EQ(game.stones_text(), "d4 q16");
+TEST_F(GtpGameState, RefusedFreeHandicapPlacesNothing) {
+    for (const char* line : {"set_free_handicap d4 d4 q16", "set_free_handicap d4 z99 q16"}) {
+        EXPECT_EQ(run(game, line), "? illegal move\n\n") << line;
+        EXPECT_EQ(game.handicap, 0) << line;
+        EXPECT_EQ(game.history.size(), 1u) << line;
+        EXPECT_EQ(game.stones_text(), "") << line;
+    }
 }
 
 TEST_F(GtpGameState, KomiReachesEveryHistoryEntry) {

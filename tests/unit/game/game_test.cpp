@@ -117,6 +117,132 @@ TEST(Game, TextMoves) {
     EXPECT_EQ(game.squares[vertex_at(19, "d4")], black);
 }
 
+// Suicide, of one stone or several, and the immediate ko recapture are
+// refused with the game unchanged; after a pass the ko point is free.
+TEST(Game, TextMovesFollowTheRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> moves;  // all accepted
+        const char* colour;
+        const char* vertex;
+        bool accepted;
+    };
+    // Black takes the ko at c4 (white b4 captured), as in a 9x9 game.
+    const std::vector<std::pair<const char*, const char*>> ko = {
+        {"b", "b5"}, {"w", "c5"}, {"b", "a4"}, {"w", "b4"}, {"b", "b3"},
+        {"w", "c3"}, {"b", "j9"}, {"w", "d4"}, {"b", "c4"}};
+    auto with = [](std::vector<std::pair<const char*, const char*>> moves,
+                   std::vector<std::pair<const char*, const char*>> more) {
+        moves.insert(moves.end(), more.begin(), more.end());
+        return moves;
+    };
+    const Case cases[] = {
+        {"one-stone suicide", {{"b", "a2"}, {"b", "b1"}}, "w", "a1", false},
+        {"three-stone suicide",
+         {{"w", "a1"}, {"w", "b1"}, {"b", "a3"}, {"b", "b2"}, {"b", "c1"}},
+         "w",
+         "a2",
+         false},
+        {"suicide that captures", {{"b", "a2"}, {"b", "b1"}, {"w", "a3"}, {"w", "b2"}, {"w", "c1"}},
+         "w",
+         "a1",
+         true},
+        {"ko recapture", ko, "w", "b4", false},
+        {"ko fill by the taker", ko, "b", "b4", true},
+        {"ko recapture after a pass", with(ko, {{"w", "pass"}, {"b", "pass"}}), "w", "b4", true},
+        {"ko fill after a pass", with(ko, {{"w", "pass"}}), "b", "b4", true},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(9);
+        for (const auto& [colour, vertex] : c.moves) {
+            if (std::string(vertex) == "pass") {
+                ASSERT_TRUE(game.play(colour[0] == 'b' ? black : white, pass_move)) << c.name;
+            } else {
+                ASSERT_TRUE(game.play_text_move(colour, vertex)) << c.name << " " << vertex;
+            }
+        }
+        const uint64_t hash = game.hash;
+        const int moves = game.move_number;
+        EXPECT_EQ(game.play_text_move(c.colour, c.vertex), c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(game.hash, hash) << c.name;
+            EXPECT_EQ(game.move_number, moves) << c.name;
+            EXPECT_EQ(game.history.size(), static_cast<std::size_t>(moves + 1)) << c.name;
+        }
+    }
+}
+
+TEST(Game, PassOfTheColourGiven) {
+    Game game;
+    game.init(9);
+    ASSERT_TRUE(game.play(white, pass_move));
+    EXPECT_EQ(game.to_move, black);
+    EXPECT_EQ(game.passes, 1);
+    ASSERT_TRUE(game.play(white, resign_move));
+    EXPECT_EQ(game.to_move, black);
+    EXPECT_EQ(game.last_move, resign_move);
+}
+
+// Every history entry shares the one ko-hash list of the game's line, so
+// the history grows by one position per move, up to the move limit.
+void expect_one_shared_list(const Game& game) {
+    const std::vector<uint64_t>* list = game.ko_hash_history.shared_list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(game.ko_hash_history.own_size(), 0u);
+    EXPECT_EQ(list->size(), game.ko_hash_history.size());
+    for (const GamePosition& entry : game.history) {
+        EXPECT_EQ(entry.ko_hash_history.shared_list(), list);
+        EXPECT_EQ(entry.ko_hash_history.own_size(), 0u);
+    }
+}
+
+TEST(Game, MoveLimitBoundsTheHistory) {
+    Game game;
+    game.init(3);
+    ASSERT_EQ(game.max_moves(), 90);
+    int played = 0;
+    while (game.play(played % 2, pass_move)) played++;
+    EXPECT_EQ(played, 90);
+    EXPECT_TRUE(game.move_limit_reached());
+    EXPECT_EQ(game.history.size(), 91u);
+    expect_one_shared_list(game);
+    EXPECT_FALSE(game.play_text_move("b", "b2"));
+    EXPECT_EQ(game.move_number, 90);
+    EXPECT_EQ(game.stone_count[black], 0);
+
+    // Undo and play again, over and over: still one list, one entry a move.
+    for (int i = 0; i < 20; i++) {
+        ASSERT_TRUE(game.undo());
+        ASSERT_TRUE(game.undo());
+        ASSERT_TRUE(game.play(black, pass_move));
+    }
+    EXPECT_EQ(game.history.size(), 71u);
+    expect_one_shared_list(game);
+}
+
+TEST(Game, SuperkoSeesOnlyTheLineAfterAnUndo) {
+    Game game;
+    game.init(9);
+    ASSERT_TRUE(game.play_text_move("b", "a1"));
+    const uint64_t undone = game.ko_hash;
+    ASSERT_TRUE(game.undo());
+    ASSERT_TRUE(game.play_text_move("b", "b1"));
+    expect_one_shared_list(game);
+    EXPECT_FALSE(game.ko_hash_history.repeats_earlier(undone));
+    EXPECT_TRUE(game.ko_hash_history.repeats_earlier(game.history[0].ko_hash));
+
+    // A simulation's copy: its moves stay its own, the game's list is untouched.
+    GamePosition copy = game;
+    copy.play_move(white, vertex_at(9, "a1"));
+    EXPECT_FALSE(copy.is_superko());
+    copy.play_move(black, pass_move);
+    EXPECT_TRUE(copy.is_superko());
+    EXPECT_EQ(copy.ko_hash_history.size(), 4u);
+    EXPECT_EQ(game.ko_hash_history.size(), 2u);
+    EXPECT_EQ(game.ko_hash_history.shared_list()->size(), 2u);
+}
+
 TEST(Game, ResignIsARecordedPass) {
     Game game;
     game.init(9);
@@ -182,15 +308,74 @@ TEST(Game, FixedHandicapPlacements) {
     }
 }
 
-TEST(Game, FixedHandicapSkipsTakenPoints) {
+// A handicap goes only on a game that has not begun; a refused placement
+// changes nothing.
+TEST(Game, HandicapNeedsAFreshGame) {
+    struct Case {
+        const char* name;
+        void (*begin)(Game&);
+    };
+    const Case cases[] = {
+        {"a stone", [](Game& g) { g.play_text_move("w", "c3"); }},
+        {"a pass", [](Game& g) { g.play(black, pass_move); }},
+        {"fixed handicap", [](Game& g) { g.set_fixed_handicap(9); }},
+        {"free handicap", [](Game& g) { g.set_free_handicap({vertex_at(19, "c3"), vertex_at(19, "e5")}); }},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(19);
+        c.begin(game);
+        const uint64_t hash = game.hash;
+        const std::size_t entries = game.history.size();
+        const int handicap = game.handicap;
+        EXPECT_FALSE(game.at_start()) << c.name;
+        EXPECT_FALSE(game.set_fixed_handicap(2)) << c.name;
+        EXPECT_FALSE(game.set_free_handicap({vertex_at(19, "q16"), vertex_at(19, "d4")})) << c.name;
+        EXPECT_EQ(game.hash, hash) << c.name;
+        EXPECT_EQ(game.history.size(), entries) << c.name;
+        EXPECT_EQ(game.handicap, handicap) << c.name;
+    }
+
+    // Undone back to the empty board, the game may take a handicap again.
     Game game;
     game.init(19);
-    ASSERT_TRUE(game.play_text_move("w", "d4"));
-    ASSERT_TRUE(game.set_fixed_handicap(4));
-    EXPECT_EQ(black_stones(game), vertices(19, {"q16", "d16", "q4"}));
-    EXPECT_EQ(game.squares[vertex_at(19, "d4")], white);
-    EXPECT_EQ(game.to_move, white);
-    EXPECT_EQ(game.hash, Game(game).compute_hash());
+    game.play_text_move("b", "c3");
+    ASSERT_TRUE(game.undo());
+    EXPECT_TRUE(game.set_fixed_handicap(2));
+    EXPECT_FALSE(game.forward());
+}
+
+TEST(Game, FreeHandicapPointLists) {
+    std::vector<int> all_but_one, all;
+    for (int y = 0; y < 9; y++) {
+        for (int x = 0; x < 9; x++) all.push_back((y + 1) * 11 + x + 1);
+    }
+    all_but_one.assign(all.begin() + 1, all.end());
+    const int a1 = vertex_at(9, "a1"), e5 = vertex_at(9, "e5");
+    struct Case {
+        const char* name;
+        std::vector<int> points;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"two points", {e5, a1}, true},
+        {"all points but one", all_but_one, true},
+        {"no point", {}, false},
+        {"one point", {a1}, false},
+        {"a repeated point", {a1, a1}, false},
+        {"a repeat among others", {a1, e5, a1}, false},
+        {"every point", all, false},
+        {"off the board", {a1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.init(9);
+        EXPECT_EQ(game.set_free_handicap(c.points), c.accepted) << c.name;
+        const int stones = c.accepted ? static_cast<int>(c.points.size()) : 0;
+        EXPECT_EQ(game.stone_count[black], stones) << c.name;
+        EXPECT_EQ(game.handicap, stones) << c.name;
+        EXPECT_EQ(game.to_move, c.accepted ? white : black) << c.name;
+    }
 }
 
 TEST(Game, HandicapCountSurvivesUndoAndRedo) {

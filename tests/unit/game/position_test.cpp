@@ -81,19 +81,61 @@ Position ko_position() {
     return position;
 }
 
-TEST(Position, KoPointSurvivesPassForBothColours) {
+bool offers(const Position& position, int colour, int vertex) {
+    const std::vector<int> moves = position.legal_moves(colour);
+    EXPECT_EQ(moves.back(), pass_move);
+    return std::count(moves.begin(), moves.end(), vertex) == 1;
+}
+
+TEST(Position, KoPointBarsOnlyTheImmediateRecapture) {
     Position position = ko_position();
     const int b1 = vertex_at(3, "b1");
     ASSERT_EQ(position.ko_vertex, b1);
-    position.play_pass();
-    EXPECT_EQ(position.ko_vertex, b1);
-    for (int colour : {black, white}) {
-        const std::vector<int> moves = position.legal_moves(colour);
-        EXPECT_EQ(std::count(moves.begin(), moves.end(), b1), 0) << colour;
-        EXPECT_EQ(moves.back(), pass_move);
-    }
+    EXPECT_TRUE(position.is_ko_recapture(black, b1));
+    EXPECT_FALSE(position.is_legal(black, b1));
+    EXPECT_FALSE(offers(position, black, b1));
+    // White may fill its own ko.
+    EXPECT_FALSE(position.is_ko_recapture(white, b1));
+    EXPECT_TRUE(offers(position, white, b1));
     position.play_move(white, vertex_at(3, "b3"));
     EXPECT_EQ(position.ko_vertex, -1);
+}
+
+TEST(Position, PassEndsTheKo) {
+    const int b1 = vertex_at(3, "b1");
+    struct Case {
+        const char* name;
+        void (*pass)(Position&);
+    };
+    const Case cases[] = {
+        {"pass of the side to move", [](Position& p) { p.play_pass(); }},
+        {"pass of the capturer", [](Position& p) { p.play_pass(white); }},
+        {"pass as a move", [](Position& p) { p.play_move(black, pass_move); }},
+        {"playout pass", [](Position& p) { p.play_unhashed(pass_move); }},
+    };
+    for (const Case& c : cases) {
+        Position position = ko_position();
+        c.pass(position);
+        EXPECT_EQ(position.ko_vertex, -1) << c.name;
+        EXPECT_FALSE(position.is_ko_recapture(black, b1)) << c.name;
+        EXPECT_TRUE(offers(position, black, b1)) << c.name;
+        EXPECT_TRUE(offers(position, white, b1)) << c.name;
+    }
+}
+
+TEST(Position, PassBelongsToTheColourGiven) {
+    for (int colour : {black, white}) {
+        Position position;
+        position.init(9, 7.5f);
+        position.play_pass(colour);
+        EXPECT_EQ(position.to_move, 1 - colour) << colour;
+        EXPECT_EQ(position.passes, 1);
+        EXPECT_EQ(position.hash, board_hash(position) ^ zobrist_pass_keys[0] ^ zobrist_pass_keys[1])
+            << colour;
+        position.play_move(colour, pass_move);
+        EXPECT_EQ(position.to_move, 1 - colour) << colour;
+        EXPECT_EQ(position.passes, 2);
+    }
 }
 
 TEST(Position, LegalMovesOnlyPassWhenAllSuicideOrKo) {

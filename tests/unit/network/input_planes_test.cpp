@@ -80,16 +80,19 @@ TEST(InputPlanes, OtherSideToMoveExchangesOwnAndOpponentPlanes) {
     EXPECT_EQ(as_black[20].count() + as_black[21].count() + as_black[22].count(), 3u);
 }
 
-TEST(InputPlanes, PassClearsBothMovePlanes) {
+TEST(InputPlanes, PassClearsBothMovePlanesAndTheKoPlane) {
     Position pos;
     pos.init(19, 7.5f);
-    pos.play_move(black, at(pos, "d4"));
-    pos.play_move(white, at(pos, "q16"));
+    for (const char* text : {"d3", "d5", "e4"}) pos.play_move(black, at(pos, text));
+    for (const char* text : {"c3", "c5", "b4", "d4"}) pos.play_move(white, at(pos, text));
+    pos.play_move(black, at(pos, "c4"));  // takes d4: ko
     InputPlanes before = planes_of(pos);
-    EXPECT_TRUE(before[21][index_of(pos, "q16")]);
+    EXPECT_TRUE(before[20][index_of(pos, "d4")]);
+    EXPECT_TRUE(before[21][index_of(pos, "c4")]);
     EXPECT_TRUE(before[22][index_of(pos, "d4")]);
     pos.play_pass();
     InputPlanes after = planes_of(pos);
+    EXPECT_EQ(after[20].count(), 0u);
     EXPECT_EQ(after[21].count(), 0u);
     EXPECT_EQ(after[22].count(), 0u);
 }

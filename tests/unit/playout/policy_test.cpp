@@ -122,6 +122,27 @@ TEST(PlayoutPolicy, KoPointIsNeverACandidate) {
     }
 }
 
+// After black takes the ko and white passes, black may fill it; after a
+// second pass white may take back.
+TEST(PlayoutPolicy, KoPointIsPlayedAfterAPass) {
+    Position ko = position_with(9, 7.5f, {"d3", "d5", "e4"}, {"b4", "c3", "c5"});
+    ko.play_move(white, vertex_at(ko, "d4"));
+    ko.play_move(black, vertex_at(ko, "c4"));
+    const int d4 = vertex_at(ko, "d4");
+    ASSERT_EQ(ko.ko_vertex, d4);
+    global_rng().seed(11);
+    for (int passes : {1, 2}) {
+        Position after = ko;
+        for (int p = 0; p < passes; p++) after.play_unhashed(pass_move);
+        int chosen = 0;
+        for (int i = 0; i < 2000; i++) {
+            Position copy = after;
+            chosen += copy.play_playout_move(copy.to_move) == d4;
+        }
+        EXPECT_GT(chosen, 0) << passes << " passes";
+    }
+}
+
 TEST(PlayoutPolicy, SaveCaptureAndContactEachAddAnEntry) {
     // White c4 puts black c3 in atari and is itself in atari; d3 saves c3,
     // captures c4 and d4, and touches the last move.
@@ -162,7 +183,7 @@ TEST(PlayoutPolicy, PendingCaptureAndContactPointGiveTwoEntries) {
     EXPECT_TRUE(copy.pending_captures.empty());
 }
 
-TEST(PlayoutPolicy, PassesStopAtFourAndKeepTheKoPoint) {
+TEST(PlayoutPolicy, PassesStopAtFourAndEndTheKo) {
     Position pos;
     pos.init(2, 0.5f);
     pos.play_move(black, vertex_at(pos, "a1"));
@@ -174,5 +195,5 @@ TEST(PlayoutPolicy, PassesStopAtFourAndKeepTheKoPoint) {
         EXPECT_EQ(pos.play_playout_move(black), pass_move);
     }
     EXPECT_EQ(pos.passes, 4);
-    EXPECT_EQ(pos.ko_vertex, 7);
+    EXPECT_EQ(pos.ko_vertex, -1);
 }

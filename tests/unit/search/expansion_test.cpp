@@ -143,7 +143,8 @@ TEST(RemoveSuperkoChildren, RemovesRepeatsButNeverPass) {
     place(pos, black, {"c3"});
     int repeat = vertex_at(5, "b2"), fresh = vertex_at(5, "d4");
     // Pretend the position after white b2 was seen before.
-    pos.ko_hash_history.insert(pos.ko_hash_history.begin(), pos.ko_hash_after(pos.to_move, repeat));
+    pos.ko_hash_history.restart(pos.ko_hash_after(pos.to_move, repeat));
+    pos.ko_hash_history.push_back(pos.ko_hash);
 
     std::atomic<int> count{0};
     TreeNode root(pass_move, 0.0f, 1);

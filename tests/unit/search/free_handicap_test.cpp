@@ -38,8 +38,7 @@ TEST(FreeHandicap, StarPointsGridAndSearches) {
         bool searched;
     };
     for (Case c : {Case{19, 4, 4, false}, Case{19, 12, 12, false}, Case{13, 12, 12, true},
-                   Case{19, 1, 1, false}, Case{9, 1, 1, true}, Case{19, 0, 0, false},
-                   Case{7, 30, 24, true}}) {
+                   Case{7, 30, 24, true}, Case{2, 3, 2, true}}) {
         Game game = new_game(c.size);
         Placed result = place(game, c.asked);
         EXPECT_TRUE(result.accepted);
@@ -54,9 +53,9 @@ TEST(FreeHandicap, StoneTexts) {
     Game four = new_game(19);
     place(four, 4);
     EXPECT_EQ(four.stones_text(), "d4 d16 q4 q16");
-    Game one = new_game(19);
-    place(one, 1);
-    EXPECT_EQ(one.stones_text(), "d4");
+    Game two = new_game(19);
+    place(two, 2);
+    EXPECT_EQ(two.stones_text(), "d4 q16");
     Game twelve = new_game(19);
     place(twelve, 12);
     for (const char* grid : {"d7", "d13", "g4"}) {
@@ -64,31 +63,27 @@ TEST(FreeHandicap, StoneTexts) {
     }
 }
 
-TEST(FreeHandicap, NegativeCountIsRefused) {
-    Game game = new_game(19);
-    uint64_t hash = game.hash;
-    Placed result = place(game, -3);
-    EXPECT_FALSE(result.accepted);
-    EXPECT_EQ(game.hash, hash);
-    EXPECT_EQ(game.to_move, black);
-    EXPECT_EQ(game.handicap, 0);
-}
-
-// Every empty point of this 3x3 board is a black eye: the search can only
-// pass, no stone is placed and none is counted.
-TEST(FreeHandicap, CountsOnlyStonesActuallyPlaced) {
-    SearchSettings settings(1, 20);
-    Game game = new_game(3);
-    for (const char* p : {"a2", "b1", "b3", "c2"}) game.play(black, vertex_at(3, p));
-    game.restart_history();
-    Placed result = place(game, 2);
-    EXPECT_TRUE(result.accepted);
-    EXPECT_NE(result.output.find("Pass is the only acceptable move.\n"), std::string::npos);
-    EXPECT_EQ(game.stone_count[black], 4);
-    EXPECT_EQ(game.handicap, 0);
-    EXPECT_EQ(game.passes, 0);
-    EXPECT_EQ(game.last_move, vertex_at(3, "c2"));
-    EXPECT_EQ(game.to_move, black);
+// Fewer than two stones, as many as the board's points, or a game that has
+// begun: refused, and nothing changes.
+TEST(FreeHandicap, InvalidCountsAndBegunGamesAreRefused) {
+    struct Case {
+        int size;
+        int asked;
+        const char* stones;  // placed before
+    };
+    for (Case c : {Case{19, -3, ""}, Case{19, 0, ""}, Case{19, 1, ""}, Case{9, 81, ""},
+                   Case{3, 2, "b"}, Case{3, 2, "w"}}) {
+        Game game = new_game(c.size);
+        if (*c.stones) game.play(*c.stones == 'b' ? black : white, vertex_at(c.size, "b2"));
+        const uint64_t hash = game.hash;
+        const std::size_t entries = game.history.size();
+        Placed result = place(game, c.asked);
+        EXPECT_FALSE(result.accepted) << c.size << "x" << c.size << " with " << c.asked;
+        EXPECT_EQ(game.hash, hash);
+        EXPECT_EQ(game.history.size(), entries);
+        EXPECT_EQ(game.handicap, 0);
+        EXPECT_EQ(result.output, "");
+    }
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
     SearchSettings settings(1, 1);
     Game game = middle_game(7);
     int repeat = vertex_at(7, "b2");
-    game.ko_hash_history.insert(game.ko_hash_history.begin(), game.ko_hash_after(game.to_move, repeat));
+    game.ko_hash_history.restart(game.ko_hash_after(game.to_move, repeat));
+    game.ko_hash_history.push_back(game.ko_hash);
     TreeSearch search(game);
     TreeNode* child = add_child(search.root, repeat, 1.0f);
     add_child(search.root, pass_move, 0.0f);
