@@ -204,7 +204,7 @@ bool SgfNode::place_setup_stones(GamePosition& target) const {
     target.passes = 0;
     target.ko_vertex = 0;
     target.compute_hash();
-    target.ko_hash_history.assign(1, target.compute_ko_hash());
+    target.ko_hash_history.restart(target.compute_ko_hash());
     return true;
 }
 
