@@ -79,16 +79,21 @@ void weak_enemy_stones(const Board& board, const std::vector<int>& points,
     out.clear();
     if (points.empty()) return;
     const int enemy = board.squares[points[0]] == black ? white : black;
-    VertexSet weak;
+    VertexSet seen;
+    int ids[max_vertices];
+    int count = 0;
     for (int v : points) {
         for (int d = 0; d < 8; d++) {
             const int n = v + board.extra_dirs[d];
-            if (board.squares[n] == enemy && board.libs_at(n) <= 3) weak[board.string_id[n]] = true;
+            if (board.squares[n] != enemy || board.libs_at(n) > 3) continue;
+            const int id = board.string_id[n];
+            if (seen[id]) continue;
+            seen[id] = true;
+            ids[count++] = id;
         }
     }
-    for (int id = 0; id < board.num_vertices; id++) {
-        if (weak[id]) append_string(board, id, out);
-    }
+    std::sort(ids, ids + count);
+    for (int i = 0; i < count; i++) append_string(board, ids[i], out);
 }
 
 bool is_true_eye(const Board& board, int assumed, int colour, int point) {

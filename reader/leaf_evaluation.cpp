@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bitset>
 
 #include "board/position.h"
 #include "reader/board_queries.h"
@@ -33,16 +34,23 @@ int PNNode::expand(const GamePosition& position, int colour, int target, int nod
     append_all(s.candidates, s.near);
     with_empty_neighbours(position, s.weak_friend, s.near);
     append_all(s.candidates, s.near);
-    std::sort(s.candidates.begin(), s.candidates.end());
-    s.candidates.erase(std::unique(s.candidates.begin(), s.candidates.end()), s.candidates.end());
-
-    const int side = position.to_move;
+    // Only empty points can be moves: drop the rest and the repeats before
+    // sorting.
+    std::bitset<max_vertices> listed;
     s.moves.clear();
     for (int v : s.candidates) {
-        if (position.squares[v] != empty_point || position.is_suicide(v, side)) continue;
-        if (repeats_position(position, side, v)) continue;
+        if (position.squares[v] != empty_point || listed[v]) continue;
+        listed[v] = true;
         s.moves.push_back(v);
     }
+    std::sort(s.moves.begin(), s.moves.end());
+    const int side = position.to_move;
+    s.moves.erase(std::remove_if(s.moves.begin(), s.moves.end(),
+                                 [&](int v) {
+                                     return position.is_suicide(v, side) ||
+                                            repeats_position(position, side, v);
+                                 }),
+                  s.moves.end());
     if (s.moves.size() <= 2) s.moves.push_back(pass_move);
 
     children.reserve(s.moves.size());
