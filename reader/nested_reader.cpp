@@ -1,5 +1,6 @@
 #include "reader/nested_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/position.h"
@@ -8,7 +9,7 @@
 int nested_budget(int node_count) {
     const float n = static_cast<float>(node_count);
     const float x = powf(2.7182817f, (450000.0f - n) * 1.6666667e-05f);
-    return static_cast<int>(n * (1.0f / (x + 1.0f)));
+    return std::min(static_cast<int>(n * (1.0f / (x + 1.0f))), max_nested_budget);
 }
 
 NestedReader::NestedReader() = default;

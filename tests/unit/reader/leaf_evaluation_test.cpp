@@ -84,10 +84,14 @@ TEST(Evaluate, SecondCallChangesNothing) {
     EXPECT_EQ(node.disproof, 1);
 }
 
-TEST(NestedBudget, FollowsTheLogisticCurve) {
+// Past 150,000 nodes the curve would give a second-level search of thousands
+// of iterations per expansion, and half the tree at 450,000: it is capped.
+TEST(NestedBudget, FollowsTheLogisticCurveUpToItsCap) {
     const std::vector<std::pair<int, int>> table = {{0, 0},      {1756, 0},    {1757, 1},
                                                     {5000, 3},   {10000, 6},   {20000, 15},
-                                                    {50000, 63}, {100000, 291}};
+                                                    {50000, 63}, {100000, 291},
+                                                    {140000, 793}, {160000, 1000},
+                                                    {450000, 1000}, {2000000, 1000}};
     for (const auto& [nodes, budget] : table) EXPECT_EQ(nested_budget(nodes), budget) << nodes;
 }
 
