@@ -96,13 +96,14 @@ void weak_enemy_stones(const Board& board, const std::vector<int>& points,
     for (int i = 0; i < count; i++) append_string(board, ids[i], out);
 }
 
-bool is_true_eye(const Board& board, int assumed, int colour, int point) {
+bool is_true_eye(const Board& board, int assumed, int colour, int point, int blocked) {
+    if (point == assumed || point == blocked) return false;
     const int count = own_neighbours(board, colour, point);
     if (count < 3 || (count == 3 && assumed == -1)) return false;
     for (int d = 0; d < 4; d++) {
         const int n = point + board.dirs[d];
         const int sq = board.squares[n];
-        if (sq != colour && sq != off_board && n != assumed) return false;
+        if ((sq != colour && sq != off_board && n != assumed) || n == blocked) return false;
     }
     const int enemy = 1 - colour;
     int bad = 0;
@@ -112,7 +113,7 @@ bool is_true_eye(const Board& board, int assumed, int colour, int point) {
         const int sq = board.squares[n];
         if (sq == off_board) {
             edge = true;
-        } else if (sq == enemy) {
+        } else if (sq == enemy || n == blocked) {
             bad++;
         } else if (sq == empty_point && n != assumed && own_neighbours(board, colour, n) < 4) {
             bad++;
@@ -121,7 +122,7 @@ bool is_true_eye(const Board& board, int assumed, int colour, int point) {
     return edge ? bad == 0 : bad <= 1;
 }
 
-int count_eye_liberties(const Board& board, int assumed, int stone) {
+int count_eye_liberties(const Board& board, int assumed, int stone, int blocked) {
     const int colour = board.squares[stone];
     const int id = board.string_id[stone];
     VertexSet examined;
@@ -132,7 +133,7 @@ int count_eye_liberties(const Board& board, int assumed, int stone) {
             const int n = s + board.dirs[d];
             if (board.squares[n] != empty_point || examined[n]) continue;
             examined[n] = true;
-            if (is_true_eye(board, assumed, colour, n) && ++eyes == 2) return 2;
+            if (is_true_eye(board, assumed, colour, n, blocked) && ++eyes == 2) return 2;
         }
         s = board.next_stone[s];
     } while (s != id);

@@ -29,11 +29,12 @@ void weak_enemy_stones(const Board& board, const std::vector<int>& points,
                        std::vector<int>& out);
 
 // Whether the empty point is a true eye of colour, with a stone of that
-// colour assumed at assumed (-1 for none).
-bool is_true_eye(const Board& board, int assumed, int colour, int point);
+// colour assumed at assumed and an opposing stone at blocked (-1 for none).
+// A point that holds an assumed stone is no eye.
+bool is_true_eye(const Board& board, int assumed, int colour, int point, int blocked = -1);
 
 // How many liberties of the string at stone are true eyes: 0, 1 or 2.
-int count_eye_liberties(const Board& board, int assumed, int stone);
+int count_eye_liberties(const Board& board, int assumed, int stone, int blocked = -1);
 
 // Whether the string with id string is in atari, not of the side to move,
 // and has a stone next to vertex.

@@ -71,7 +71,10 @@ void PNNode::evaluate(const GamePosition& position, int child_move, int colour, 
     if (child_move != pass_move && atari_string_touches(position, child_move, id)) {
         return set_numbers(pn_infinity, 0);
     }
-    const int eyes = count_eye_liberties(position, child_move, id);
+    // The child's stone is assumed in the eye test as the mover's colour.
+    const bool owner_moves = position.to_move == colour;
+    const int eyes = owner_moves ? count_eye_liberties(position, child_move, id)
+                                 : count_eye_liberties(position, -1, id, child_move);
     if (eyes == 2) return set_numbers(0, pn_infinity);
     if (node_count != 0) {
         const int budget = nested_budget(node_count);

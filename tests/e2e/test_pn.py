@@ -4,7 +4,7 @@ and a game left as it was."""
 import re
 import unittest
 
-from gtp_engine import run_session
+from gtp_engine import GtpEngine, run_session
 
 READER_LINE = re.compile(rb"^(Scanning group|P: |Marking ).*\n", re.M)
 FINAL_LINE = re.compile(r"P: (\d+) D: (\d+) Iter: (\d+) PV: ((?:\S+ )*)$")
@@ -59,6 +59,19 @@ class PnReader(unittest.TestCase):
             self.assertGreater(int(final.group(3)), 0)
             if first:
                 self.assertEqual(final.group(4).split()[0], first)
+
+    def test_opponent_on_the_vital_point_kills(self):
+        # Black has an eye at a1; e1 decides whether d1 becomes a second one.
+        # White to move plays e1; GNU Go, as referee, agrees.
+        setup = plays("b", "a2 b2 c2 d2 e2 b1 c1") + plays("w", "a3 b3 c3 d3 e3 f3 f2 f1") + [
+            "play b h8"]
+        results, _ = read(setup)
+        final = dict((name, final) for name, final, _ in results)["b2"]
+        self.assertEqual(final.group(2), "0", final.group(0))
+        with GtpEngine(program="/usr/games/gnugo", args=("--mode", "gtp")) as gnugo:
+            for line in ["boardsize 9"] + setup:
+                gnugo.ok(line)
+            self.assertEqual(gnugo.ok("attack b2"), "1 E1")
 
     def test_linked_string_is_read_once(self):
         # b1-c1 and e1-f1 share d1 on the edge.

@@ -140,12 +140,28 @@ TEST(IsTrueEye, CornerEdgeAndCentreWithAndWithoutAssumedStone) {
         {"three neighbours, other point assumed", {".....", ".XXX.", ".X...", ".XXX.", "....."},
          "e5", "c3", false},
         {"enemy neighbour", {".....", ".XXX.", ".X.O.", ".XXX.", "....."}, "", "c3", false},
+        {"assumed on the point itself", {".....", ".XXX.", ".X.X.", ".XXX.", "....."}, "c3", "c3",
+         false},
     };
     for (const auto& c : cases) {
         const Board b = board_from_rows(c.rows);
         const int assumed = c.assumed.empty() ? -1 : point(b, c.assumed);
         EXPECT_EQ(is_true_eye(b, assumed, black, point(b, c.point)), c.eye) << c.name;
     }
+}
+
+TEST(IsTrueEye, AnOpposingStoneAssumedBreaksTheEye) {
+    const Board b = board_from_rows({".....", ".XXX.", ".X.X.", ".XXX.", "....."});
+    const int eye = point(b, "c3");
+    EXPECT_TRUE(is_true_eye(b, -1, black, eye));
+    EXPECT_FALSE(is_true_eye(b, -1, black, eye, eye)) << "on the point";
+    // Without the stone at d2 one bad diagonal is allowed in the centre;
+    // an opposing stone assumed at b4 makes it two.
+    const Board open = board_from_rows({".....", ".XXX.", ".X.X.", ".XX..", "....."});
+    EXPECT_TRUE(is_true_eye(open, -1, black, eye));
+    EXPECT_FALSE(is_true_eye(open, -1, black, eye, point(open, "b4")));
+    const Board gap = board_from_rows({".....", ".XXX.", ".X...", ".XXX.", "....."});
+    EXPECT_FALSE(is_true_eye(gap, point(gap, "d3"), black, eye, point(gap, "d3")));
 }
 
 TEST(CountEyeLiberties, CountsTrueEyesCappedAtTwo) {

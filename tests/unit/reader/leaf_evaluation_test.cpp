@@ -33,6 +33,9 @@ const std::vector<std::string> atari_rows = {".......", ".......", "...O...", ".
 // Black corner group with a true eye at b7 and three liberties.
 const std::vector<std::string> one_eye_rows = {"X.XO...", "XXXO...", "O......", ".......",
                                                ".......", ".......", "......."};
+// Black group with a true eye at b7; d7 becomes one with a black stone at e6.
+const std::vector<std::string> vital_rows = {"X.X.X..", "XXXX.X.", "OOOOOO.", ".......",
+                                             ".......", ".......", "......."};
 // Black group with true eyes at b3 and b1.
 const std::vector<std::string> two_eye_rows = {"X.X", "XXX", "X.X"};
 
@@ -56,11 +59,11 @@ TEST(Evaluate, CasesApplyInTheirOrder) {
         {"no capture with the owner to move", atari_rows, black, 0, "d4", "d3", {2, 1}},
         {"elsewhere with no eye and one liberty", atari_rows, white, 0, "d4", "a1", {2, 1}},
         {"two eyes, pass", two_eye_rows, white, 0, "a2", "pass", {0, pn_infinity}},
-        {"two eyes, a move", two_eye_rows, black, 0, "a2", "b1", {0, pn_infinity}},
         {"one eye, three liberties", one_eye_rows, black, 0, "a6", "g1", {1, 3}},
         {"liberties of the parent whatever the move", one_eye_rows, white, 0, "a6", "b5", {1, 3}},
-        {"assumed stone makes the eye", {"X.X.X..", "XXXX.X.", "OOOOOO.", ".......", ".......",
-          ".......", "......."}, white, 0, "a6", "e6", {0, pn_infinity}},
+        {"owner's stone makes the eye", vital_rows, black, 0, "a6", "e6", {0, pn_infinity}},
+        {"opponent's stone on the vital point", vital_rows, white, 0, "a6", "e6", {1, 3}},
+        {"owner filling its own eye", two_eye_rows, black, 0, "a2", "b3", {1, 2}},
     };
     for (const auto& c : cases) {
         GamePosition p = position_from_rows(c.rows, c.to_move);
