@@ -19,6 +19,8 @@ import re
 import subprocess
 import sys
 
+from gtp_client import GtpClient
+
 MOVE = re.compile(r";([BW])\[([a-s]{2}|)\]")
 COLUMNS = "abcdefghjklmnopqrst"
 FINAL = re.compile(r"^P: (\d+) D: (\d+) Iter: (\d+) PV: (.*)$")
@@ -65,23 +67,13 @@ def pn_verdicts(engine, moves, timeout):
     return verdicts
 
 
-class GnuGo:
+class GnuGo(GtpClient):
     def __init__(self, program):
-        self.process = subprocess.Popen([program, "--mode", "gtp"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
+        super().__init__([program, "--mode", "gtp"], stderr=subprocess.DEVNULL)
 
     def ask(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-        reply = []
-        while True:
-            got = self.process.stdout.readline()
-            if got == "\n" and reply:
-                break
-            if got.strip():
-                reply.append(got.strip())
-        text = " ".join(reply)
-        return text[0] == "=", text[1:].strip()
+        success, text = self.command(line)
+        return success, text.strip()
 
     def set_position(self, moves):
         return all(self.ask(line)[0] for line in play_lines(moves))
@@ -132,6 +124,7 @@ def main():
                 if decided and verdict != theirs:
                     disagreements.append((path, index, count, string, to_move, line, answer))
             print("%d positions, %d strings" % (positions, strings), file=sys.stderr, flush=True)
+    gnugo.quit()
 
     print("pn \\ GNU Go   survives captured ko")
     for ours in ("survives", "captured", "unsolved"):
