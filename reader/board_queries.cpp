@@ -11,21 +11,15 @@ int own_neighbours(const Board& board, int colour, int vertex) {
     return board.colour_neighbours(colour, vertex);
 }
 
-void append_string(const Board& board, int id, std::vector<int>& out) {
+}  // namespace
+
+void string_stones(const Board& board, int stone, std::vector<int>& out) {
+    const int id = board.string_id[stone];
     int p = id;
     do {
         out.push_back(p);
         p = board.next_stone[p];
     } while (p != id);
-}
-
-}  // namespace
-
-void string_stones(const Board& board, int stone, std::vector<int>& out) {
-    out.clear();
-    const int id = board.string_id[stone];
-    out.reserve(board.string_size[id]);
-    append_string(board, id, out);
 }
 
 void linked_strings(const Board& board, std::vector<int>& ids, int stone) {
@@ -60,7 +54,7 @@ void group_stones(const Board& board, int stone, std::vector<int>& ids, std::vec
     ids.clear();
     linked_strings(board, ids, stone);
     out.clear();
-    for (int id : ids) append_string(board, id, out);
+    for (int id : ids) string_stones(board, id, out);
 }
 
 void with_empty_neighbours(const Board& board, const std::vector<int>& points,
@@ -93,7 +87,7 @@ void weak_enemy_stones(const Board& board, const std::vector<int>& points,
         }
     }
     std::sort(ids, ids + count);
-    for (int i = 0; i < count; i++) append_string(board, ids[i], out);
+    for (int i = 0; i < count; i++) string_stones(board, ids[i], out);
 }
 
 bool is_true_eye(const Board& board, int assumed, int colour, int point, int blocked) {

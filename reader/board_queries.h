@@ -5,9 +5,10 @@
 #include "board/board.h"
 
 // Read-only board queries of the tactical reader. Result lists are cleared
-// and filled; scratch sets live inside each call.
+// and filled (string_stones appends); scratch sets live inside each call.
 
-// The stones of the string at stone: the id stone first, then ring order.
+// Appends the stones of the string at stone: the id stone first, then ring
+// order.
 void string_stones(const Board& board, int stone, std::vector<int>& out);
 
 // Appends the id of the string at stone and of every string linked to it

@@ -70,6 +70,7 @@ TEST(LinkedStrings, AnyStoneGivesTheSameStringsAndKnownIdsAreSkipped) {
     group_stones(b, point(b, "d1"), scratch, stones);
     EXPECT_EQ(stones.size(), 3u);
     EXPECT_EQ(stones[0], id_of(b, "d1"));
+    stones.clear();
     string_stones(b, point(b, "a1"), stones);
     EXPECT_EQ(stones.size(), 2u);
     EXPECT_EQ(stones[0], id_of(b, "a1"));
