@@ -10,6 +10,7 @@
 #include "network/neural_net.h"
 #include "playout/playout.h"
 #include "playout/prior_weights.h"
+#include "reader/pn_search.h"
 #include "tools/example_collector.h"
 #include "tools/tuning_pools.h"
 
@@ -78,8 +79,10 @@ void gtp_genesplit(const std::string& command, int id, Game&) {
     gtp_reply_success(id);
 }
 
-void gtp_pn(const std::string&, int id, Game&) {
-    gtp_reply_failure(id, "unknown command");
+void gtp_pn(const std::string&, int id, Game& game) {
+    PNSearch reader(game);
+    reader.scan_groups();
+    gtp_reply_success(id);
 }
 
 void gtp_nettune(const std::string& command, int id, Game&) {
