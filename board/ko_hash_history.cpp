@@ -35,6 +35,17 @@ bool KoHashHistory::repeats_earlier(uint64_t ko_hash) const {
     return false;
 }
 
+bool KoHashHistory::contains(uint64_t ko_hash) const {
+    for (uint64_t entry : own_) {
+        if (entry == ko_hash) return true;
+    }
+    const uint64_t* shared = shared_count_ > 0 ? shared_->data() : nullptr;
+    for (std::size_t i = 0; i < shared_count_; i++) {
+        if (shared[i] == ko_hash) return true;
+    }
+    return false;
+}
+
 bool KoHashHistory::share() {
     if (own_.empty()) return false;
     const bool fresh = !shared_ || shared_->size() != shared_count_;

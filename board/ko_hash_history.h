@@ -25,6 +25,8 @@ public:
     std::size_t size() const { return shared_count_ + own_.size(); }
     // Whether ko_hash equals an entry other than the last one.
     bool repeats_earlier(uint64_t ko_hash) const;
+    // Whether ko_hash equals any entry.
+    bool contains(uint64_t ko_hash) const;
 
     // Moves the own entries into the shared list: appended in place when this
     // value ends that list, else into a new list that starts with a copy of

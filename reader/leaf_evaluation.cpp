@@ -15,8 +15,7 @@ void append_all(std::vector<int>& to, const std::vector<int>& from) {
 
 bool repeats_position(const GamePosition& position, int colour, int vertex) {
     const uint64_t hash = position.ko_hash_after(colour, vertex);
-    const auto& history = position.ko_hash_history;
-    return std::find(history.begin(), history.end(), hash) != history.end();
+    return position.ko_hash_history.contains(hash);
 }
 
 }  // namespace
