@@ -58,7 +58,12 @@ int main(int argc, char** argv) {
     std::string line;
     for (;;) {
         if (!gtp_mode) show_console_state(*game);
-        if (!read_input_line(line)) return 0;
-        dispatch_gtp_line(line, *game);
+        bool cut = false;
+        if (!read_input_line(line, &cut)) return 0;
+        if (cut) {
+            refuse_long_gtp_line(line);
+        } else {
+            dispatch_gtp_line(line, *game);
+        }
     }
 }

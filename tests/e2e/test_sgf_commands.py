@@ -53,7 +53,7 @@ class SgfCommands(unittest.TestCase):
         self.assertEqual(status, 0)
         first = out.split(b"= \n\n", 1)[1]
         self.assertTrue(first.startswith(b"= (;"))
-        self.assertIn(b")\n\n\n\n? cannot write file\n\n", first)
+        self.assertIn(b")\n\n? cannot write file\n\n", first)
 
 
 if __name__ == "__main__":
