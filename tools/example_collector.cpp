@@ -111,7 +111,9 @@ void collect_network_examples(std::vector<TrainingExample>& examples, std::strin
         size_t k = static_cast<size_t>(std::rand()) % (i + 1);
         std::swap(examples[i], examples[k]);
     }
-    std::fputs("writing: 0 training positions.\n0 testing positions.\n", stdout);
+    const size_t testing = examples.size() / testing_share;
+    std::printf("writing: %zu training positions.\n%zu testing positions.\n", examples.size() - testing,
+                testing);
     std::fflush(stdout);
     diag_printf("Gathering pass done.\n");
 }

@@ -171,7 +171,8 @@ TEST(ExampleCollector, NettuneReportsAndSummarises) {
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(out, "Shuffling training data...writing: 0 training positions.\n0 testing positions.\n");
+    // 800 records of the 200 games and 3 before the refused move; one in ten tests.
+    EXPECT_EQ(out, "Shuffling training data...writing: 723 training positions.\n80 testing positions.\n");
     EXPECT_EQ(err,
               "Total games in file: 201\n"
               "Game 100, 400 total positions\n"
