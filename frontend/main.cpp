@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
     init_config_defaults();
     bool gtp_mode = false;
-    if (!apply_command_line(argc, argv, gtp_mode)) return 1;
+    int status = apply_command_line(argc, argv, gtp_mode);
+    if (status >= 0) return status;
 
     unbuffer_streams();
     {
