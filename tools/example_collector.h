@@ -35,8 +35,9 @@ TrainingExample make_training_example(const Position& pos, int move, int next_mo
 constexpr size_t testing_share = 10;
 
 // Appends the records of every game of the file, shuffles the list with
-// rand() and writes the summary lines: the counts of training and testing
-// positions. Raises "Error opening file".
+// rand() and writes the summary lines, the counts of training and testing
+// positions, on standard error with the progress (standard output carries
+// GTP replies only). Raises "Error opening file".
 void collect_network_examples(std::vector<TrainingExample>& examples, std::string file_name);
 
 // The nettune command's tool.

@@ -42,12 +42,12 @@ class FileNameCase(unittest.TestCase):
                 self.assertIn(";B[pd]", self.engine.ok("printsgf"))
 
     def test_tools_get_the_name_as_given(self):
-        # nettune writes its summary before its reply; a lower-cased name
-        # would not open.
-        self.engine.send("NETTUNE " + self.game)
-        summary = self.engine.read_until(b"= \n\n").decode()
-        match = re.fullmatch(r"Shuffling training data\.\.\.writing: (\d+) training positions\.\n"
-                             r"(\d+) testing positions\.\n= \n\n", summary)
+        # nettune writes its summary on standard error, then replies; a
+        # lower-cased name would not open.
+        self.assertEqual(self.engine.command("NETTUNE " + self.game), (True, ""))
+        summary = self.engine.stderr().decode()
+        match = re.search(r"Shuffling training data\.\.\.writing: (\d+) training positions\.\n"
+                          r"(\d+) testing positions\.\n", summary)
         self.assertIsNotNone(match, summary)
         training, testing = int(match.group(1)), int(match.group(2))
         self.assertGreater(training, 100)

@@ -171,13 +171,15 @@ TEST(ExampleCollector, NettuneReportsAndSummarises) {
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
 
-    // 800 records of the 200 games and 3 before the refused move; one in ten tests.
-    EXPECT_EQ(out, "Shuffling training data...writing: 723 training positions.\n80 testing positions.\n");
+    // 800 records of the 200 games and 3 before the refused move; one in ten
+    // tests. Standard output is left to the command's reply.
+    EXPECT_EQ(out, "");
     EXPECT_EQ(err,
               "Total games in file: 201\n"
               "Game 100, 400 total positions\n"
               "Game 200, 800 total positions\n"
               "Mainline move not found: 352\n"
+              "Shuffling training data...writing: 723 training positions.\n80 testing positions.\n"
               "Gathering pass done.\n");
 }
 
