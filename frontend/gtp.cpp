@@ -71,6 +71,11 @@ bool is_dropped_byte(unsigned char c) {
 
 char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+std::string lower_cased(std::string text) {
+    for (char& c : text) c = lower_case(c);
+    return text;
+}
+
 // Lower-cases the text outside [keep_begin, keep_end).
 void lower_case_except(std::string& text, size_t keep_begin, size_t keep_end) {
     for (size_t i = 0; i < text.size(); i++) {
@@ -135,16 +140,12 @@ void split_gtp_id(const std::string& cleaned, int& id, std::string& command) {
 void dispatch_gtp_line(std::string line, Game& game) {
     std::string cleaned = clean_gtp_line(line);
     if (cleaned.empty()) return;
-    std::string word = cleaned;
-    lower_case_except(word, 0, 0);
-    if (word == "exit") std::exit(0);
+    if (cleaned.size() == 4 && lower_cased(cleaned) == "exit") std::exit(0);
 
     int id;
     std::string command;
     split_gtp_id(cleaned, id, command);
-    word = command.substr(0, command.find(' '));
-    lower_case_except(word, 0, 0);
-    const GtpRoute* route = find_route(word);
+    const GtpRoute* route = find_route(lower_cased(command.substr(0, command.find(' '))));
     if (route == nullptr) {
         gtp_reply_failure(id, "unknown command");
         return;
