@@ -71,4 +71,33 @@ TEST(SplitGtpId, Cases) {
     }
 }
 
+struct FramingCase {
+    int id;
+    std::string text;
+    std::string reply;
+};
+
+// Whatever the text, the reply ends with exactly one empty line and holds
+// no other, so a controller never reads a second reply into it.
+TEST(GtpReply, OneEmptyLineEndsEveryReply) {
+    const FramingCase cases[] = {
+        {-1, "", "= \n\n"},
+        {3, "", "=3 \n\n"},
+        {-1, "a", "= a\n\n"},
+        {-1, "a\n", "= a\n\n"},
+        {-1, "a\n\n\n", "= a\n\n"},
+        {-1, "a\n\nb", "= a\nb\n\n"},
+        {12, "\nrow 1\nrow 2\n\n", "=12 \nrow 1\nrow 2\n\n"},
+        {-1, "\n\n", "= \n\n"},
+    };
+    for (const FramingCase& c : cases) {
+        testing::internal::CaptureStdout();
+        gtp_reply_success(c.id, "%s", c.text.c_str());
+        gtp_reply_failure(c.id, "%s", c.text.c_str());
+        std::string failure = c.reply;
+        failure[0] = '?';
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reply + failure) << "text: " << c.text;
+    }
+}
+
 }  // namespace
