@@ -31,8 +31,9 @@ REPLY = re.compile(rb"[=?](\d+)? ([^\n]|\n(?!\n))*\n\n", re.S)
 SILENT = {"go", "auto", "bench", "bookgen"}
 
 # Every command the dispatcher knows, in the order the rows try them. tune
-# comes before printsgf so that it never finds a file that printsgf wrote
-# (given a readable file it trains without end); quit ends the table.
+# and genesplit come before printsgf so that they never find a file that
+# printsgf wrote (given a readable file tune trains without end, and genetune
+# does on what genesplit sorted); quit ends the table.
 COMMANDS = [
     "protocol_version", "name", "version", "known_command", "list_commands", "tune",
     "boardsize", "clear_board", "komi", "play", "genmove", "kgs-genmove_cleanup", "undo",
@@ -93,8 +94,10 @@ def random_rows(count, seed=20261216):
     """Lines of random bytes and of random words, the same on every run."""
     rng = random.Random(seed)
     rows = []
-    # Not tune: it trains without end on any file that printsgf wrote.
-    words = [c for c in COMMANDS if c != "tune"] + ARGUMENTS[:24] + ["#", "\t", "\x00", "pass"]
+    # Not tune, which trains without end on any file that printsgf wrote,
+    # nor genetune, which does on the positions that genesplit sorted.
+    words = [c for c in COMMANDS if c not in ("tune", "genetune")] + ARGUMENTS[:24] + [
+        "#", "\t", "\x00", "pass"]
     for _ in range(count):
         if rng.random() < 0.5:
             line = bytes(rng.choice([b for b in range(256) if b != 10])

@@ -231,7 +231,10 @@ TEST(ExampleCollector, RealCollection) {
     collect_network_examples(examples, path);
     std::string err = testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(err, "Total games in file: 1\nGathering pass done.\n");
+    const size_t testing_count = examples.size() / 10;
+    EXPECT_EQ(err, "Total games in file: 1\nShuffling training data...writing: " +
+                       std::to_string(examples.size() - testing_count) + " training positions.\n" +
+                       std::to_string(testing_count) + " testing positions.\nGathering pass done.\n");
     SgfNode root;
     root.load_string(split_sgf_games(path)[0]);
     EXPECT_EQ(examples.size(), root.mainline_moves().size() - 2);
