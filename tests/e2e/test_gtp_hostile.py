@@ -48,7 +48,7 @@ ARGUMENTS = [
     "", "x", "b", "w", "-1", "0", "1", "-2147483649", "2147483648", "99999999999999999999999",
     "1e38", "-1e38", "nan", "inf", "0x10", "%s%s%n%x", "\xff\xfe\x80", "b -5", "w z99",
     "b a0", "white 0 0", "black 10 -3", "canadian 1 2", "byoyomi -1 -1 -1", "a" * 5000,
-    "1 2 3 4 5 6 7 8 9", "b " + " ".join(["d4"] * 200),
+    "1 2 3 4 5 6 7 8 9", "b " + " ".join(["z99"] * 200),
 ]
 
 # The position the table starts from: a few stones on 9x9.
