@@ -111,14 +111,15 @@ def reply_end(data):
 
 class GtpClient:
     """A GTP program on pipes. stderr=None reads its standard error through
-    a pipe (read_stderr_until, stderr); otherwise it goes to the given file."""
+    a pipe (read_stderr_until, stderr); otherwise it goes to the given file.
+    cwd is the working folder the program starts in."""
 
-    def __init__(self, argv, timeout=DEFAULT_TIMEOUT, stderr=None):
+    def __init__(self, argv, timeout=DEFAULT_TIMEOUT, stderr=None, cwd=None):
         self.argv = list(argv)
         self.timeout = timeout
         self.process = subprocess.Popen(
             self.argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE if stderr is None else stderr)
+            stderr=subprocess.PIPE if stderr is None else stderr, cwd=cwd)
         self._stdout = PipeReader(self.process.stdout)
         self._stderr = PipeReader(self.process.stderr) if stderr is None else None
 

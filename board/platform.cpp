@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -57,22 +58,29 @@ bool fill_buffer(InputState& state) {
 
 }  // namespace
 
-bool read_input_line(std::string& line) {
+bool read_input_line(std::string& line, bool* cut) {
     InputState& state = input_state();
+    line.clear();
+    bool over = false;
     for (;;) {
+        // The buffer holds only bytes not yet looked at, so each is scanned once.
         size_t end = state.buffer.find('\n');
+        size_t length = end == std::string::npos ? state.buffer.size() : end;
+        size_t room = max_input_line - line.size();
+        if (length > room) over = true;
+        line.append(state.buffer, 0, std::min(length, room));
         if (end != std::string::npos) {
-            line.assign(state.buffer, 0, end);
             state.buffer.erase(0, end + 1);
-            return true;
+            break;
         }
+        state.buffer.clear();
         if (state.at_end || !fill_buffer(state)) {
-            if (state.buffer.empty()) return false;
-            line.swap(state.buffer);
-            state.buffer.clear();
-            return true;
+            if (line.empty() && !over) return false;
+            break;
         }
     }
+    if (cut != nullptr) *cut = over;
+    return true;
 }
 
 bool input_pending() {

@@ -11,7 +11,11 @@ uint32_t tick_count();
 // status 1 when the other end of standard input is gone.
 bool input_pending();
 
+// The longest line read_input_line hands out.
+constexpr size_t max_input_line = size_t{1} << 20;
+
 // Reads one line of standard input without its line feed; false at the end
-// of input. Lines already read from the descriptor stay visible to
-// input_pending.
-bool read_input_line(std::string& line);
+// of input. A longer line is cut to max_input_line bytes and the rest is
+// dropped; *cut (when given) tells whether that happened. Lines already read
+// from the descriptor stay visible to input_pending.
+bool read_input_line(std::string& line, bool* cut = nullptr);

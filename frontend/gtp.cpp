@@ -21,72 +21,101 @@ namespace {
 struct GtpRoute {
     const char* word;
     GtpHandler handler;
+    bool takes_file;  // its first argument is a file name, which keeps its case
 };
 
-// Commands matched by their first word, tested in this order.
 const GtpRoute gtp_routes[] = {
-    {"known_command", gtp_known_command},
-    {"list_commands", gtp_list_commands},
-    {"boardsize", gtp_boardsize},
-    {"clear_board", gtp_clear_board},
-    {"komi", gtp_komi},
-    {"play", gtp_play},
-    {"genmove", gtp_genmove},
-    {"kgs-genmove_cleanup", gtp_kgs_genmove_cleanup},
-    {"undo", gtp_undo},
-    {"showboard", gtp_showboard},
-    {"mc_score", gtp_mc_score},
-    {"final_score", gtp_final_score},
-    {"final_status_list", gtp_final_status_list},
-    {"time_settings", gtp_time_settings},
-    {"time_left", gtp_time_left},
-    {"auto", gtp_auto},
-    {"bench", gtp_bench},
-    {"go", gtp_go},
-    {"influence", gtp_influence},
-    {"fixed_handicap", gtp_fixed_handicap},
-    {"place_free_handicap", gtp_place_free_handicap},
-    {"set_free_handicap", gtp_set_free_handicap},
-    {"loadsgf", gtp_loadsgf},
-    {"kgs-chat", gtp_kgs_chat},
-    {"kgs-time_settings", gtp_kgs_time_settings},
-    {"tune", gtp_tune},
-    {"genetune", gtp_genetune},
-    {"genesplit", gtp_genesplit},
-    {"pn", gtp_pn},
-    {"nettune", gtp_nettune},
-    {"netbench", gtp_netbench},
-    {"predict", gtp_predict},
-    {"bookgen", gtp_bookgen},
-    {"printsgf", gtp_printsgf},
+    {"protocol_version", gtp_protocol_version, false},
+    {"name", gtp_name, false},
+    {"version", gtp_version, false},
+    {"quit", gtp_quit, false},
+    {"known_command", gtp_known_command, false},
+    {"list_commands", gtp_list_commands, false},
+    {"boardsize", gtp_boardsize, false},
+    {"clear_board", gtp_clear_board, false},
+    {"komi", gtp_komi, false},
+    {"play", gtp_play, false},
+    {"genmove", gtp_genmove, false},
+    {"kgs-genmove_cleanup", gtp_kgs_genmove_cleanup, false},
+    {"undo", gtp_undo, false},
+    {"showboard", gtp_showboard, false},
+    {"mc_score", gtp_mc_score, false},
+    {"final_score", gtp_final_score, false},
+    {"final_status_list", gtp_final_status_list, false},
+    {"time_settings", gtp_time_settings, false},
+    {"time_left", gtp_time_left, false},
+    {"auto", gtp_auto, false},
+    {"bench", gtp_bench, false},
+    {"go", gtp_go, false},
+    {"influence", gtp_influence, false},
+    {"fixed_handicap", gtp_fixed_handicap, false},
+    {"place_free_handicap", gtp_place_free_handicap, false},
+    {"set_free_handicap", gtp_set_free_handicap, false},
+    {"loadsgf", gtp_loadsgf, true},
+    {"kgs-chat", gtp_kgs_chat, false},
+    {"kgs-time_settings", gtp_kgs_time_settings, false},
+    {"tune", gtp_tune, true},
+    {"genetune", gtp_genetune, false},
+    {"genesplit", gtp_genesplit, true},
+    {"pn", gtp_pn, false},
+    {"nettune", gtp_nettune, true},
+    {"netbench", gtp_netbench, false},
+    {"predict", gtp_predict, false},
+    {"bookgen", gtp_bookgen, true},
+    {"printsgf", gtp_printsgf, true},
 };
 
 bool is_dropped_byte(unsigned char c) {
-    return (c >= 1 && c <= 8) || (c >= 11 && c <= 31) || c == 127;
+    return c <= 8 || (c >= 11 && c <= 31) || c == 127;
+}
+
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower_cased(std::string text) {
+    for (char& c : text) c = lower_case(c);
+    return text;
+}
+
+// Lower-cases the text outside [keep_begin, keep_end).
+void lower_case_except(std::string& text, size_t keep_begin, size_t keep_end) {
+    for (size_t i = 0; i < text.size(); i++) {
+        if (i < keep_begin || i >= keep_end) text[i] = lower_case(text[i]);
+    }
+}
+
+// The bounds of the word after the first one (the first argument).
+void first_argument(const std::string& command, size_t& begin, size_t& end) {
+    begin = command.find(' ');
+    if (begin == std::string::npos) {
+        begin = end = command.size();
+        return;
+    }
+    begin++;
+    end = command.find(' ', begin);
+    if (end == std::string::npos) end = command.size();
+}
+
+const GtpRoute* find_route(const std::string& word) {
+    for (const GtpRoute& route : gtp_routes) {
+        if (word == route.word) return &route;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 std::string clean_gtp_line(const std::string& raw) {
-    bool lower = raw.find("loadsgf") == std::string::npos;
     std::string cleaned;
     cleaned.reserve(raw.size());
     for (char ch : raw) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\t') {
-            c = ' ';
-        } else if (is_dropped_byte(c)) {
-            continue;
-        } else if (lower && c >= 'A' && c <= 'Z') {
-            c = static_cast<unsigned char>(c - 'A' + 'a');
-        }
+        if (c == '#') break;  // a comment runs to the end of the line
+        if (c == '\t' || c == '\n') c = ' ';
+        if (is_dropped_byte(c)) continue;
+        if (c == ' ' && (cleaned.empty() || cleaned.back() == ' ')) continue;
         cleaned += static_cast<char>(c);
-        size_t n = cleaned.size();
-        if (n >= 2 && std::isspace(static_cast<unsigned char>(cleaned[n - 1])) &&
-            std::isspace(static_cast<unsigned char>(cleaned[n - 2]))) {
-            cleaned.pop_back();
-        }
     }
+    if (!cleaned.empty() && cleaned.back() == ' ') cleaned.pop_back();
     return cleaned;
 }
 
@@ -110,29 +139,26 @@ void split_gtp_id(const std::string& cleaned, int& id, std::string& command) {
 
 void dispatch_gtp_line(std::string line, Game& game) {
     std::string cleaned = clean_gtp_line(line);
-    if (cleaned.empty() || cleaned == "#") return;
-    if (cleaned == "exit") std::exit(0);
+    if (cleaned.empty()) return;
+    if (cleaned.size() == 4 && lower_cased(cleaned) == "exit") std::exit(0);
 
     int id;
     std::string command;
     split_gtp_id(cleaned, id, command);
-
-    if (command == "protocol_version") {
-        gtp_reply_success(id, "%d", 2);
-    } else if (command == "name") {
-        gtp_reply_success(id, "Vexlo");
-    } else if (command == "version") {
-        gtp_reply_success(id, "0.8.0");
-    } else if (command == "quit") {
-        gtp_reply_success(id);
-        std::exit(0);
-    } else {
-        for (const GtpRoute& route : gtp_routes) {
-            if (command.rfind(route.word, 0) == 0) {
-                route.handler(command, id, game);
-                return;
-            }
-        }
+    const GtpRoute* route = find_route(lower_cased(command.substr(0, command.find(' '))));
+    if (route == nullptr) {
         gtp_reply_failure(id, "unknown command");
+        return;
     }
+    size_t keep_begin = 0, keep_end = 0;
+    if (route->takes_file) first_argument(command, keep_begin, keep_end);
+    lower_case_except(command, keep_begin, keep_end);
+    route->handler(command, id, game);
+}
+
+void refuse_long_gtp_line(const std::string& start) {
+    int id;
+    std::string command;
+    split_gtp_id(clean_gtp_line(start.substr(0, 64)), id, command);
+    gtp_reply_failure(id, "line too long");
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ void gtp_komi(const std::string& command, int id, Game& game) {
     std::string word;
     float komi;
     in >> word >> komi;
-    if (!in) {
+    // More komi than the board has points cannot change a result.
+    if (!in || !(std::fabs(komi) <= static_cast<float>(game.size * game.size))) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }
@@ -80,7 +82,10 @@ void gtp_undo(const std::string&, int id, Game& game) {
 }
 
 void gtp_showboard(const std::string&, int id, Game& game) {
-    gtp_reply_success(id);
+    const char* to_move = game.to_move == black ? "Black (X)" : "White (O)";
+    gtp_reply_success(id, "\n%s to move    Black prisoners: %d    White prisoners: %d%s", to_move,
+                      game.prisoners[black], game.prisoners[white],
+                      game.diagram_text(game.last_move).c_str());
     game.display();
     game.clock.display();
 }

@@ -9,6 +9,10 @@ class Game;
 using GtpHandler = void (*)(const std::string& command, int id, Game& game);
 
 // Protocol commands.
+void gtp_protocol_version(const std::string& command, int id, Game& game);
+void gtp_name(const std::string& command, int id, Game& game);
+void gtp_version(const std::string& command, int id, Game& game);
+void gtp_quit(const std::string& command, int id, Game& game);
 void gtp_known_command(const std::string& command, int id, Game& game);
 void gtp_list_commands(const std::string& command, int id, Game& game);
 

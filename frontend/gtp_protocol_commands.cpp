@@ -1,8 +1,20 @@
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
+
+void gtp_protocol_version(const std::string&, int id, Game&) { gtp_reply_success(id, "%d", 2); }
+
+void gtp_name(const std::string&, int id, Game&) { gtp_reply_success(id, "Vexlo"); }
+
+void gtp_version(const std::string&, int id, Game&) { gtp_reply_success(id, "0.8.0"); }
+
+void gtp_quit(const std::string&, int id, Game&) {
+    gtp_reply_success(id);
+    std::exit(0);
+}
 
 void gtp_known_command(const std::string& command, int id, Game&) {
     std::istringstream in(command);

@@ -6,6 +6,16 @@
 
 namespace {
 
+// Appends the text without empty lines and without a final line end (the
+// reply's head before it ends with a blank).
+void append_framed(std::string& reply, const std::string& text) {
+    for (char c : text) {
+        if (c == '\n' && reply.back() == '\n') continue;
+        reply += c;
+    }
+    if (reply.back() == '\n') reply.pop_back();
+}
+
 // Writes the whole reply in one call so it reaches the controller at once.
 void write_reply(char sign, int id, const char* format, va_list args) {
     std::string reply(1, sign);
@@ -20,7 +30,7 @@ void write_reply(char sign, int id, const char* format, va_list args) {
         std::string text(static_cast<size_t>(length) + 1, '\0');
         std::vsnprintf(&text[0], text.size(), format, args);
         text.resize(static_cast<size_t>(length));
-        reply += text;
+        append_framed(reply, text);
     }
     reply += "\n\n";
     std::fwrite(reply.data(), 1, reply.size(), stdout);

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
     init_config_defaults();
     bool gtp_mode = false;
-    if (!apply_command_line(argc, argv, gtp_mode)) return 1;
+    int status = apply_command_line(argc, argv, gtp_mode);
+    if (status >= 0) return status;
 
     unbuffer_streams();
     {
@@ -58,7 +59,12 @@ int main(int argc, char** argv) {
     std::string line;
     for (;;) {
         if (!gtp_mode) show_console_state(*game);
-        if (!read_input_line(line)) return 0;
-        dispatch_gtp_line(line, *game);
+        bool cut = false;
+        if (!read_input_line(line, &cut)) return 0;
+        if (cut) {
+            refuse_long_gtp_line(line);
+        } else {
+            dispatch_gtp_line(line, *game);
+        }
     }
 }

@@ -1,7 +1,8 @@
 #include "frontend/options.h"
 
-#include <algorithm>
+#include <climits>
 #include <iostream>
+#include <string>
 
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
@@ -45,29 +46,68 @@ void apply_lagbuffer(int lagbuffer) {
 }
 
 void apply_rowtiles(int rowtiles) {
-    int tiles = std::max(std::min(rowtiles, 19), 1);
-    if (tiles != opt_rowtiles) {
-        std::cerr << "Splitting the board in " << tiles << " tiles." << std::endl;
-        opt_rowtiles = tiles;
+    if (rowtiles != opt_rowtiles) {
+        std::cerr << "Splitting the board in " << rowtiles << " tiles." << std::endl;
+        opt_rowtiles = rowtiles;
     }
+}
+
+struct OptionRange {
+    const char* name;
+    int low;
+    int high;
+};
+
+const OptionRange option_ranges[] = {
+    {"threads", 1, INT_MAX},
+    {"playouts", 0, INT_MAX},
+    {"lagbuffer", 0, INT_MAX},
+    {"rowtiles", 1, 19},
+};
+
+// The message for the first value outside its range; empty when all fit.
+std::string range_error(const po::variables_map& vm) {
+    for (const OptionRange& range : option_ranges) {
+        if (!vm.count(range.name)) continue;
+        int value = vm[range.name].as<int>();
+        if (value >= range.low && value <= range.high) continue;
+        std::string allowed = range.high == INT_MAX
+                                  ? "at least " + std::to_string(range.low)
+                                  : "from " + std::to_string(range.low) + " to " + std::to_string(range.high);
+        return "the argument ('" + std::to_string(value) + "') for option '--" + range.name +
+               "' is invalid: it must be " + allowed;
+    }
+    return "";
 }
 
 }  // namespace
 
-bool apply_command_line(int argc, char** argv, bool& gtp_mode) {
+int apply_command_line(int argc, char** argv, bool& gtp_mode) {
     po::options_description table = option_table();
     po::variables_map vm;
+    std::string error;
     try {
-        po::store(po::parse_command_line(argc, argv, table), vm);
+        po::parsed_options parsed = po::parse_command_line(argc, argv, table);
+        for (const po::option& option : parsed.options) {
+            // The parser leaves words that are no option for the caller.
+            if (option.position_key >= 0) {
+                throw po::error("unexpected argument '" + option.value.front() + "'");
+            }
+        }
+        po::store(parsed, vm);
         po::notify(vm);
+        error = range_error(vm);
     } catch (const po::error& e) {
-        std::cerr << "ERROR: " << e.what() << "\n\n";
-        return false;
+        error = e.what();
+    }
+    if (!error.empty()) {
+        std::cerr << "ERROR: " << error << "\n\n";
+        return 1;
     }
 
     if (vm.count("help")) {
         std::cout << table << std::endl;
-        return false;
+        return 0;
     }
 
     gtp_mode = vm.count("gtp") > 0;
@@ -77,5 +117,5 @@ bool apply_command_line(int argc, char** argv, bool& gtp_mode) {
     if (vm.count("nonets")) opt_use_nets = false;
     apply_lagbuffer(vm["lagbuffer"].as<int>());
     apply_rowtiles(vm["rowtiles"].as<int>());
-    return true;
+    return -1;
 }

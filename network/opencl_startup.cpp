@@ -67,7 +67,8 @@ bool OpenCLEngine::initialize() {
     try {
         cl::Platform::get(&platforms);
     } catch (const cl::Error& e) {
-        std::cerr << e.what() << std::endl;
+        std::cerr << "No OpenCL platform (" << e.what() << " failed): install an OpenCL driver, "
+                  << "such as the pocl-opencl-icd package for the processor" << std::endl;
         return false;
     }
     std::cerr << "Detected " << platforms.size() << " OpenCL platforms" << std::endl;
@@ -76,6 +77,7 @@ bool OpenCLEngine::initialize() {
     cl::Device best_device;
     cl::Platform best_platform;
     float best_version = 0.0f;
+    bool pocl_without_devices = false;
     for (cl::Platform& platform : platforms) {
         std::string version = platform.getInfo<CL_PLATFORM_VERSION>();
         std::cerr << "Platform version: " << version << std::endl;
@@ -90,6 +92,9 @@ bool OpenCLEngine::initialize() {
         } catch (const cl::Error& e) {
             std::cerr << "Error getting device: " << e.what() << ": " << e.err() << std::endl;
             devices.clear();
+        }
+        if (devices.empty() && boost::icontains(platform.getInfo<CL_PLATFORM_NAME>(), "portable computing")) {
+            pocl_without_devices = true;
         }
         for (cl::Device& device : devices) {
             std::string vendor = device.getInfo<CL_DEVICE_VENDOR>();
@@ -110,7 +115,16 @@ bool OpenCLEngine::initialize() {
             }
         }
     }
-    if (best_score <= 0) return false;
+    if (best_score <= 0) {
+        if (pocl_without_devices) {
+            std::cerr << "No OpenCL device: PoCL needs a writable kernel cache folder; "
+                      << "set POCL_CACHE_DIR to one (or give the user a home folder)" << std::endl;
+        } else {
+            std::cerr << "No usable OpenCL device: install an OpenCL driver, "
+                      << "such as the pocl-opencl-icd package for the processor" << std::endl;
+        }
+        return false;
+    }
 
     cl::Platform::setDefault(best_platform);
     char version_text[32];

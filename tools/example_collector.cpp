@@ -105,14 +105,14 @@ void collect_network_examples(std::vector<TrainingExample>& examples, std::strin
             diag_printf("Game %d, %d total positions\n", static_cast<int>(g), static_cast<int>(examples.size()));
         }
     }
-    std::fputs("Shuffling training data...", stdout);
-    std::fflush(stdout);
+    diag_printf("Shuffling training data...");
     for (size_t i = 1; i < examples.size(); i++) {
         size_t k = static_cast<size_t>(std::rand()) % (i + 1);
         std::swap(examples[i], examples[k]);
     }
-    std::fputs("writing: 0 training positions.\n0 testing positions.\n", stdout);
-    std::fflush(stdout);
+    const size_t testing = examples.size() / testing_share;
+    diag_printf("writing: %d training positions.\n%d testing positions.\n",
+                static_cast<int>(examples.size() - testing), static_cast<int>(testing));
     diag_printf("Gathering pass done.\n");
 }
 

@@ -31,8 +31,13 @@ void walk_example_positions(const std::string& game_text, const ExampleVisitor& 
 
 TrainingExample make_training_example(const Position& pos, int move, int next_move, int move_after_next);
 
+// One record in this many (rounded down) counts as a testing position.
+constexpr size_t testing_share = 10;
+
 // Appends the records of every game of the file, shuffles the list with
-// rand() and writes the summary lines. Raises "Error opening file".
+// rand() and writes the summary lines, the counts of training and testing
+// positions, on standard error with the progress (standard output carries
+// GTP replies only). Raises "Error opening file".
 void collect_network_examples(std::vector<TrainingExample>& examples, std::string file_name);
 
 // The nettune command's tool.

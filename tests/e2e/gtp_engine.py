@@ -67,9 +67,10 @@ def run_session(lines, args=("--gtp",), timeout=DEFAULT_TIMEOUT, merge_stderr=Fa
 class GtpEngine(GtpClient):
     """The engine (or another GTP program) with pipes on all three streams."""
 
-    def __init__(self, args=("--gtp",), timeout=DEFAULT_TIMEOUT, program=None):
-        """program replaces the engine binary, to drive another GTP program."""
-        super().__init__([program or engine_binary(), *args], timeout)
+    def __init__(self, args=("--gtp",), timeout=DEFAULT_TIMEOUT, program=None, cwd=None):
+        """program replaces the engine binary, to drive another GTP program;
+        cwd is the working folder it starts in."""
+        super().__init__([program or engine_binary(), *args], timeout, cwd=cwd)
         self._startup_seen = program is not None
 
     def ok(self, line, timeout=None):

@@ -24,6 +24,7 @@ MESSAGE_WORDS = (b"Clamping threads", b"thread(s).", b"time margin", b"Splitting
 
 def help_text():
     out, err, status = run_session([], args=("--help",))
+    assert status == 0, status
     return out.decode(), err, status
 
 
@@ -94,8 +95,6 @@ class Options(unittest.TestCase):
         cases = [
             (str(default + 1), b"Clamping threads to maximum = %d\n" % default),
             ("1000", b"Clamping threads to maximum = %d\n" % default),
-            ("0", b"Using 0 thread(s).\n"),
-            ("-3", b"Using -3 thread(s).\n"),
         ]
         if default > 1:
             cases.append((str(default - 1), b"Using %d thread(s).\n" % (default - 1)))
@@ -106,8 +105,7 @@ class Options(unittest.TestCase):
         self.assertNotIn(b"thread", err)
 
     def test_rowtiles(self):
-        for value, message in (("0", b"Splitting the board in 1 tiles.\n"),
-                               ("40", b"Splitting the board in 19 tiles.\n"),
+        for value, message in (("1", b"Splitting the board in 1 tiles.\n"),
                                ("19", b"Splitting the board in 19 tiles.\n"),
                                ("7", b"Splitting the board in 7 tiles.\n")):
             with self.subTest(rowtiles=value):
@@ -122,7 +120,7 @@ class Options(unittest.TestCase):
         self.assertNotIn(b"margin", self.run_options("-b", "100"))
 
     def test_messages_come_in_option_order(self):
-        err = self.run_options("--rowtiles", "40", "-b", "250", "-t", "0",
+        err = self.run_options("--rowtiles", "19", "-b", "250", "-t", "1",
                                "--noponder", "--nonets", "-p", "500")
         at = [err.find(b"thread(s)"), err.find(b"margin"), err.find(b"Splitting")]
         self.assertTrue(all(a >= 0 for a in at), err)
@@ -130,7 +128,7 @@ class Options(unittest.TestCase):
 
     def test_help(self):
         out, err, status = help_text()
-        self.assertEqual(status, 1)
+        self.assertEqual(status, 0)
         self.assertEqual(err, b"")
         lines = out.split("\n")
         self.assertEqual(lines[0], "Allowed options:")
@@ -145,8 +143,8 @@ class Options(unittest.TestCase):
         self.assertEqual(len(columns), 1)
 
     def test_help_wins_over_other_options(self):
-        out, err, status = run_session(["name"], args=("-t", "0", "--rowtiles", "40", "-h"))
-        self.assertEqual(status, 1)
+        out, err, status = run_session(["name"], args=("-t", "2", "--rowtiles", "7", "-h"))
+        self.assertEqual(status, 0)
         self.assertTrue(out.startswith(b"Allowed options:\n"))
         self.assertNotIn(b"= Vexlo", out)
         self.assertEqual(err, b"")
@@ -160,6 +158,7 @@ class Options(unittest.TestCase):
             ("--help", "--bogus"),
             ("--bogus", "--help"),
             ("--gtp=yes",),
+            ("--help", "--threads", "0"),
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -169,6 +168,36 @@ class Options(unittest.TestCase):
                 self.assertTrue(err.startswith(b"ERROR: "), err)
                 self.assertTrue(err.endswith(b"\n\n"), err)
                 self.assertEqual(err.count(b"\n"), 2, err)
+
+    def test_values_out_of_range(self):
+        # Refused before start-up: no OpenCL report, no reply.
+        cases = [
+            (("--lagbuffer", "-100000"), "-100000", "lagbuffer", "at least 0"),
+            (("-b", "-1"), "-1", "lagbuffer", "at least 0"),
+            (("--threads", "0"), "0", "threads", "at least 1"),
+            (("-t", "-1"), "-1", "threads", "at least 1"),
+            (("--playouts", "-5"), "-5", "playouts", "at least 0"),
+            (("--rowtiles", "0"), "0", "rowtiles", "from 1 to 19"),
+            (("--rowtiles", "20"), "20", "rowtiles", "from 1 to 19"),
+            (("--rowtiles", "-2147483648"), "-2147483648", "rowtiles", "from 1 to 19"),
+        ]
+        for args, value, option, allowed in cases:
+            with self.subTest(args=args):
+                out, err, status = run_session(["name"], args=("--gtp",) + args,
+                                               keep_startup=True)
+                self.assertEqual((out, status), (b"", 1))
+                self.assertEqual(err.decode(), "ERROR: the argument ('%s') for option '--%s' "
+                                 "is invalid: it must be %s\n\n" % (value, option, allowed))
+        self.assertEqual(self.run_options("--playouts", "0", "-b", "0", "--threads", "1")
+                         .count(b"ERROR"), 0)
+
+    def test_stray_arguments(self):
+        for args, word in ((("stray",), "stray"), (("--gtp", "9"), "9"),
+                           (("-t", "2", "x", "y"), "x"), (("--gtp", "-"), "-")):
+            with self.subTest(args=args):
+                out, err, status = run_session(["name"], args=args, keep_startup=True)
+                self.assertEqual((out, status), (b"", 1))
+                self.assertEqual(err.decode(), "ERROR: unexpected argument '%s'\n\n" % word)
 
     def test_error_texts(self):
         _, err, _ = run_session([], args=("--bogus",))

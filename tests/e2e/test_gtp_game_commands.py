@@ -35,8 +35,11 @@ class GameCase(unittest.TestCase):
                 self.assertEqual(self.engine.command(line), expected)
 
     def showboard(self):
-        """The display that showboard writes on standard error."""
-        self.assertEqual(self.engine.command("showboard"), OK)
+        """The display that showboard writes on standard error (its reply is
+        the diagram alone)."""
+        success, diagram = self.engine.command("showboard")
+        self.assertTrue(success)
+        self.assertIn("   a b c ", diagram)
         return self.engine.read_stderr_until(DISPLAY_END).decode("latin-1")
 
 
@@ -80,6 +83,10 @@ class ClearBoardAndKomi(GameCase):
     def test_komi_values_and_failures(self):
         self.expect([
             ("komi", SYNTAX), ("komi abc", SYNTAX), ("komi 1e99", SYNTAX),
+            # No more komi than the board's points.
+            ("komi 1e38", SYNTAX), ("komi 361.5", SYNTAX), ("komi -362", SYNTAX),
+            ("komi 361", OK), ("komi -361", OK), ("boardsize 5", OK),
+            ("komi 25.5", SYNTAX), ("komi -25", OK), ("mc_score", (True, "B+25.0")),
             ("komi 6.5", OK), ("mc_score", (True, "W+6.5")),
             ("komi -2", OK), ("mc_score", (True, "B+2.0")),
             ("komi 0", OK), ("mc_score", (True, "0")),
@@ -189,9 +196,23 @@ class UndoAndShowboard(GameCase):
         ])
         self.assertNotIn("X", self.showboard().split("Hash:")[0].split("to move")[1])
 
+    def test_showboard_replies_with_the_diagram(self):
+        out, _, status = run_session(["boardsize 5", "play b c3", "play w b2", "9 showboard"])
+        self.assertEqual(out.split(b"= \n\n" * 3, 1)[1],
+                         b"=9 \nBlack (X) to move    Black prisoners: 0    White prisoners: 0\n"
+                         b"   a b c d e \n"
+                         b" 5 . . . . .  5\n"
+                         b" 4 . . . . .  4\n"
+                         b" 3 . . X . .  3\n"
+                         b" 2 .(O). . .  2\n"
+                         b" 1 . . . . .  1\n"
+                         b"   a b c d e \n\n")
+        self.assertEqual(status, 0)
+
     def test_showboard_reply_comes_before_the_display(self):
         out, _, status = run_session(["9 showboard"], merge_stderr=True)
-        self.assertTrue(out.startswith(b"=9 \n\n\nPasses: 0 "), out[:40])
+        self.assertTrue(out.startswith(b"=9 \nBlack (X) to move "), out[:40])
+        self.assertIn(b"a b c d e f g h j k l m n o p q r s t \n\n\nPasses: 0 ", out)
         self.assertIn(b"Black time: 00:30:00\nWhite time: 00:30:00\n\n", out)
         self.assertEqual(status, 0)
 

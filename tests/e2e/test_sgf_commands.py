@@ -112,7 +112,7 @@ class SgfCommands(unittest.TestCase):
         first = out.split(b"= \n\n", 1)[1]
         self.assertTrue(first.startswith(b"= (;"))
         # One empty line ends the reply, and the next reply follows at once.
-        self.assertIn(b"\n)\n\n? cannot write file\n\n", first)
+        self.assertIn(b")\n\n? cannot write file\n\n", first)
         self.assertNotIn(b"\n\n\n", first)
 
 

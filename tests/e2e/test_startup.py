@@ -28,16 +28,24 @@ class Startup(unittest.TestCase):
             self.assertLess(at, len(lines), "missing %r in %s" % (prefix, lines))
         self.assertTrue(re.search(r"^with OpenCL \d+\.\d+ capability$", err.decode(), re.M))
 
-    def test_no_opencl_platform_ends_with_status_1(self):
+    def test_missing_opencl_says_what_to_install_or_set(self):
+        # The network start-up runs with --nonets too.
         with tempfile.TemporaryDirectory() as empty:
-            env = dict(os.environ, OCL_ICD_VENDORS=empty)
-            for args in (("--gtp",), ("--gtp", "--nonets")):
-                with self.subTest(args=args):
-                    out, err, status = run_session(["name"], args=args, env=env,
-                                                   keep_startup=True)
-                    self.assertEqual(status, 1)
-                    self.assertEqual(out, b"")
-                    self.assertIn(b"clGetPlatformIDs", err)
+            cases = [
+                (dict(os.environ, OCL_ICD_VENDORS=empty),
+                 "No OpenCL platform (clGetPlatformIDs failed): install an OpenCL driver, "
+                 "such as the pocl-opencl-icd package for the processor"),
+                (dict(os.environ, POCL_CACHE_DIR="/proc/vexlo-no-cache"),
+                 "No OpenCL device: PoCL needs a writable kernel cache folder; "
+                 "set POCL_CACHE_DIR to one (or give the user a home folder)"),
+            ]
+            for env, message in cases:
+                for args in (("--gtp",), ("--gtp", "--nonets")):
+                    with self.subTest(args=args, message=message):
+                        out, err, status = run_session(["name"], args=args, env=env,
+                                                       keep_startup=True)
+                        self.assertEqual((out, status), (b"", 1))
+                        self.assertEqual(err.decode().splitlines()[-1], message)
 
 
 if __name__ == "__main__":

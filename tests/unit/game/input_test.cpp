@@ -65,6 +65,26 @@ void long_line() {
     _exit(0);
 }
 
+// A line beyond the limit comes out cut, and the next line is whole.
+void overlong_line() {
+    char name[] = "/tmp/input_test_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) _exit(3);
+    const std::string text(max_input_line + 5000, 'x');
+    send(fd, text + "\nnext\n" + text);
+    lseek(fd, 0, SEEK_SET);
+    dup2(fd, 0);
+    close(fd);
+    unlink(name);
+    std::string line;
+    bool cut = false;
+    check(read_input_line(line, &cut) && cut && line == text.substr(0, max_input_line), 1);
+    check(read_input_line(line, &cut) && !cut && line == "next", 2);
+    check(read_input_line(line, &cut) && cut && line.size() == max_input_line, 3);
+    check(!read_input_line(line, &cut), 4);
+    _exit(0);
+}
+
 void file_input() {
     char name[] = "/tmp/input_test_XXXXXX";
     const int fd = mkstemp(name);
@@ -108,6 +128,8 @@ TEST_F(InputPoll, PipeConversation) {
 }
 
 TEST_F(InputPoll, LongAndEmptyLines) { EXPECT_EXIT(long_line(), testing::ExitedWithCode(0), ""); }
+
+TEST_F(InputPoll, OverlongLineIsCut) { EXPECT_EXIT(overlong_line(), testing::ExitedWithCode(0), ""); }
 
 TEST_F(InputPoll, RegularFile) { EXPECT_EXIT(file_input(), testing::ExitedWithCode(0), ""); }
 

@@ -90,7 +90,7 @@ TEST(OpenCLEngineDeathTest, StartUpReport) {
         "Transferring weights to GPU\\.\\.\\.done\n$");
 }
 
-TEST(OpenCLEngineDeathTest, NoPlatformEndsWithTheCallName) {
+TEST(OpenCLEngineDeathTest, MissingPlatformOrDeviceSaysWhatToInstallOrSet) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     mkdir("/tmp/vexlo-no-icd", 0755);
     EXPECT_EXIT(
@@ -98,7 +98,18 @@ TEST(OpenCLEngineDeathTest, NoPlatformEndsWithTheCallName) {
             setenv("OCL_ICD_VENDORS", "/tmp/vexlo-no-icd", 1);
             NeuralNet::get();
         },
-        testing::ExitedWithCode(1), "^Initializing OpenCL\nclGetPlatformIDs\n$");
+        testing::ExitedWithCode(1),
+        "^Initializing OpenCL\nNo OpenCL platform \\(clGetPlatformIDs failed\\): install an OpenCL "
+        "driver, such as the pocl-opencl-icd package for the processor\n$");
+    // PoCL lists no device when it cannot make its kernel cache.
+    EXPECT_EXIT(
+        {
+            setenv("POCL_CACHE_DIR", "/proc/vexlo-no-cache", 1);
+            NeuralNet::get();
+        },
+        testing::ExitedWithCode(1),
+        "\nNo OpenCL device: PoCL needs a writable kernel cache folder; set POCL_CACHE_DIR to one "
+        "\\(or give the user a home folder\\)\n$");
 }
 
 TEST(OpenCLEngineDeathTest, KernelThatDoesNotBuildEndsWithTheLog) {

@@ -167,12 +167,20 @@ TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
 TEST(SearchCommands, NoPonderAfterResignationOrWhenOff) {
     SearchSettings settings(1, 1);
     Game game = middle_game(9);
+    // A ponder search would report on standard error and wait for input.
     game.play(black, resign_move);
-    ponder_after_reply(game);  // would block on standard input otherwise
+    const uint64_t hash = game.hash;
+    testing::internal::CaptureStderr();
+    ponder_after_reply(game);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(game.hash, hash);
     opt_ponder = false;
     game.play(white, vertex_at(9, "a1"));
+    const int moves = game.move_number;
+    testing::internal::CaptureStderr();
     ponder_after_reply(game);
-    SUCCEED();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(game.move_number, moves);
 }
 
 TEST(SearchCommands, AutoStopsAfterTwoPassesYetPlaysOnce) {

@@ -171,12 +171,15 @@ TEST(ExampleCollector, NettuneReportsAndSummarises) {
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(out, "Shuffling training data...writing: 0 training positions.\n0 testing positions.\n");
+    // 800 records of the 200 games and 3 before the refused move; one in ten
+    // tests. Standard output is left to the command's reply.
+    EXPECT_EQ(out, "");
     EXPECT_EQ(err,
               "Total games in file: 201\n"
               "Game 100, 400 total positions\n"
               "Game 200, 800 total positions\n"
               "Mainline move not found: 352\n"
+              "Shuffling training data...writing: 723 training positions.\n80 testing positions.\n"
               "Gathering pass done.\n");
 }
 
@@ -228,7 +231,10 @@ TEST(ExampleCollector, RealCollection) {
     collect_network_examples(examples, path);
     std::string err = testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(err, "Total games in file: 1\nGathering pass done.\n");
+    const size_t testing_count = examples.size() / 10;
+    EXPECT_EQ(err, "Total games in file: 1\nShuffling training data...writing: " +
+                       std::to_string(examples.size() - testing_count) + " training positions.\n" +
+                       std::to_string(testing_count) + " testing positions.\nGathering pass done.\n");
     SgfNode root;
     root.load_string(split_sgf_games(path)[0]);
     EXPECT_EQ(examples.size(), root.mainline_moves().size() - 2);
