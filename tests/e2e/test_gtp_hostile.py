@@ -14,7 +14,7 @@ import re
 import tempfile
 import unittest
 
-from gtp_engine import GtpEngine
+from gtp_engine import GtpEngine, test_data
 
 # What a row expects: a success, a failure, either, no reply, or exact bytes.
 OK, FAIL, ANY, NONE = "ok", "fail", "any", "none"
@@ -78,8 +78,44 @@ ROWS = [
     (b"1" * 5000 + b" name", UNKNOWN),
 ]
 
+SYNTAX = b"? syntax not understood\n\n"
+ILLEGAL = b"? illegal move\n\n"
+NO_FILE = b"? Error opening file\n\n"
+SAMPLE = test_data("sgf/tygem-sample.sgf").encode()
+
 # Rows that other changes append (lines found by the GTP fuzzer among them).
-EXTRA_ROWS = []
+EXTRA_ROWS = [
+    # loadsgf and printsgf: files that are no records, bad move numbers.
+    (b"loadsgf", NO_FILE), (b"loadsgf /nonexistent/x.sgf", NO_FILE), (b"loadsgf /dev/zero", NO_FILE),
+    (b"loadsgf /dev/null", NO_FILE), (b"loadsgf /dev/stdin", NO_FILE), (b"loadsgf /etc", NO_FILE),
+    (b"7 loadsgf /dev/zero", b"?7 Error opening file\n\n"),
+    (b"loadsgf /proc/self/status", b"? No SGF game in file\n\n"),
+    (b"loadsgf " + SAMPLE + b" -5", SYNTAX), (b"loadsgf " + SAMPLE + b" 0", SYNTAX),
+    (b"loadsgf " + SAMPLE + b" -99999999999999999999", SYNTAX), (b"loadsgf " + SAMPLE + b" 0x10", SYNTAX),
+    (b"printsgf /nonexistent/dir/x.sgf", b"? cannot write file\n\n"),
+    (b"printsgf /dev/full", b"? cannot write file\n\n"),
+    # Time settings: negative, overflowing and missing numbers.
+    (b"time_settings -1 0 0", SYNTAX), (b"time_settings 600 -30 5", SYNTAX),
+    (b"time_settings 600 30 -5", SYNTAX), (b"time_settings 21474837 0 0", SYNTAX),
+    (b"time_settings 0 0 4294967321", SYNTAX), (b"kgs-time_settings absolute -60", SYNTAX),
+    (b"kgs-time_settings canadian 60 -30 5", SYNTAX), (b"kgs-time_settings canadian 60 30 -5", SYNTAX),
+    (b"kgs-time_settings byoyomi -60 30 3", SYNTAX), (b"kgs-time_settings byoyomi 60 30 -3", SYNTAX),
+    (b"kgs-time_settings canadian 60 30", SYNTAX), (b"time_left b -10 0", SYNTAX),
+    (b"time_left b 10 -1", SYNTAX), (b"time_left b 21474837 0", SYNTAX), (b"time_left b 10", SYNTAX),
+    (b"time_left red 10 0", b"? Color in time adjust not understood.\n\n"),
+    # play: words that are no vertex or colour, points off the board, rule breaks.
+    (b"play", SYNTAX), (b"play b", SYNTAX), (b"play pass", SYNTAX),
+    (b"play b passx", ILLEGAL), (b"play b xpass", ILLEGAL), (b"play w bypass", ILLEGAL),
+    (b"play b resigned", ILLEGAL), (b"play red pass", ILLEGAL), (b"play pass b", ILLEGAL),
+    (b"play b i5", ILLEGAL), (b"play b a0", ILLEGAL), (b"play b z1", ILLEGAL), (b"play b 44", ILLEGAL),
+    (b"play b -1", ILLEGAL), (b"play b d99999999999", ILLEGAL), (b"play w e5", ILLEGAL),
+    (b"play b h1", OK), (b"play b j2", OK), (b"play w j1", ILLEGAL),  # suicide
+    # Handicap on a board that holds stones, and bad counts.
+    (b"fixed_handicap 2", FAIL), (b"place_free_handicap 2", FAIL), (b"set_free_handicap c7 g3", FAIL),
+    (b"fixed_handicap 1", FAIL), (b"fixed_handicap 10", FAIL), (b"fixed_handicap -5", FAIL),
+    (b"fixed_handicap 4294967300", FAIL), (b"place_free_handicap 361", FAIL),
+    (b"set_free_handicap a1 a1", FAIL), (b"set_free_handicap a2 bquit2", FAIL),  # found by the fuzzer
+]
 
 
 def generated_rows(commands):
