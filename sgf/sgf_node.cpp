@@ -244,6 +244,8 @@ void SgfNode::apply_move(int colour, int vertex) {
         throw std::runtime_error("Illegal move");
     }
     position.play_move(colour, vertex);
+    // The tree's positions share one ko-hash list along each line.
+    position.ko_hash_history.share();
 }
 
 int SgfNode::sgf_to_vertex(const std::string& text) const {
@@ -293,7 +295,7 @@ Game SgfNode::state_after_moves(int n) const {
                 throw std::runtime_error("Illegal move");
             }
             set_side(colour);
-            game.play(colour, move);
+            if (!game.play(colour, move)) throw std::runtime_error("Illegal SGF move");
             played++;
         }
         // Setup starts the game afresh from the position it makes.

@@ -328,3 +328,25 @@ TEST(SgfNode, OverLargeTreesAreRefused) {
 }
 
 }  // namespace
+
+TEST(SgfNode, PositionsAlongALineShareOneKoHashList) {
+    std::string text = "GM[1]SZ[19]";
+    for (int i = 0; i < 300; i++) text += i % 2 ? ";W[]" : ";B[]";
+    const auto root = load(text + ")");
+    const std::vector<uint64_t>* list = mainline(*root, 1).position.ko_hash_history.shared_list();
+    ASSERT_NE(list, nullptr);
+    for (int k = 1; k <= 300; k++) {
+        const KoHashHistory& history = mainline(*root, k).position.ko_hash_history;
+        EXPECT_EQ(history.shared_list(), list) << k;
+        EXPECT_EQ(history.own_size(), 0u) << k;
+        EXPECT_EQ(history.size(), static_cast<size_t>(k + 1)) << k;
+    }
+}
+
+TEST(SgfNode, ARecordLongerThanTheGameLimitIsRefused) {
+    std::string text = "GM[1]SZ[9]";
+    for (int i = 0; i < 900; i++) text += i % 2 ? ";W[]" : ";B[]";  // the limit is 810 on 9x9
+    const auto root = load(text + ")");
+    EXPECT_EQ(root->state_after_moves(800).move_number, 800);
+    EXPECT_THROW(root->state_after_moves(900), std::runtime_error);
+}
