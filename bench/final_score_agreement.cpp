@@ -17,6 +17,7 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "frontend/config.h"
+#include "playout/final_score.h"
 #include "playout/playout_patterns.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
         gnugo.send("play w pass");
         float theirs;
         if (!parse_score(gnugo.send("final_score"), theirs)) continue;
-        const float ours = final_position.final_score();
+        const float ours = final_score(final_position);
         compared++;
         same_winner += (ours > 0) == (theirs > 0) && (ours < 0) == (theirs < 0);
         within_two += std::fabs(ours - theirs) <= 2.0f;

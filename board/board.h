@@ -48,6 +48,9 @@ public:
     bool not_own_eye(int vertex) const;
     int capture_size(int colour, int vertex) const;
     std::vector<int> adjacent_strings(int vertex) const;
+    // Size of colour's string in atari next to vertex that a safe play at its
+    // liberty saves; 0 when there is none.
+    int saved_atari_size(int colour, int vertex) const;
 
     // Area scoring and maps.
     float quick_score(float komi) const;
@@ -56,15 +59,6 @@ public:
     std::vector<int> bouzy_map(int erosions) const;
     void print_influence(std::vector<int> map) const;
     std::string influence_text(const std::vector<int>& map) const;
-
-    // Playout patterns, policy and maps (implemented in playout/).
-    int raw_3x3_code(int vertex) const;
-    int canonical_3x3_code(int vertex, int flags, bool swap_colours) const;
-    void add_nakade_point(int colour, int vertex, FixedList<int32_t, 256>& candidates) const;
-    int saved_atari_size(int colour, int vertex) const;
-    Board copy_without_dead() const;
-    std::vector<int32_t> territory_map() const;
-    std::vector<int32_t> moyo_map() const;
 
     // Text.
     std::string vertex_to_text(int vertex) const;

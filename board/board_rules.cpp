@@ -199,3 +199,13 @@ std::vector<int> Board::adjacent_strings(int vertex) const {
     }
     return ids;
 }
+
+int Board::saved_atari_size(int colour, int vertex) const {
+    for (int d = 0; d < 4; d++) {
+        const int n = vertex + dirs[d];
+        if (squares[n] != colour || libs_at(n) > 1) continue;
+        const int liberty = atari_liberty(n);
+        if (liberty > 0 && !is_self_atari(colour, liberty)) return string_size[string_id[n]];
+    }
+    return 0;
+}

@@ -32,11 +32,6 @@ public:
     std::string move_to_text(int vertex) const;
     void display() const;
 
-    // Playout policy, dead stones and final score (implemented in playout/).
-    int play_playout_move(int colour);
-    std::vector<bool> dead_stones() const;
-    float final_score() const;
-
     float komi;
     int32_t handicap;
     int32_t passes;

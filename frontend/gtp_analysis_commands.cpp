@@ -8,7 +8,9 @@
 #include "board/game.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
+#include "playout/final_score.h"
 #include "playout/final_status.h"
+#include "playout/territory_maps.h"
 #include "search/transposition_table.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_writer.h"
@@ -29,7 +31,7 @@ void gtp_mc_score(const std::string&, int id, Game& game) {
 }
 
 void gtp_final_score(const std::string&, int id, Game& game) {
-    gtp_reply_score(id, game.final_score());
+    gtp_reply_score(id, final_score(game));
 }
 
 void gtp_final_status_list(const std::string& command, int id, Game& game) {
@@ -46,7 +48,7 @@ void gtp_final_status_list(const std::string& command, int id, Game& game) {
 
 void gtp_influence(const std::string&, int id, Game& game) {
     gtp_reply_success(id);
-    game.print_influence(game.territory_map());
+    game.print_influence(territory_map(game));
 }
 
 namespace {

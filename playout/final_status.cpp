@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/game.h"
+#include "playout/final_score.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<bool> seki_strings(const Game& game, const std::vector<bool>& dead) 
 }  // namespace
 
 std::string final_status_text(const Game& game, StoneStatus status) {
-    const std::vector<bool> dead = game.dead_stones();
+    const std::vector<bool> dead = dead_stones(game);
     const std::vector<bool> seki = seki_strings(game, dead);
     std::vector<std::string> lines;
     for (int x = 0; x < game.size; x++) {

@@ -110,16 +110,6 @@ int canonical_pattern_code(const Board& board, int vertex, bool swapped) {
     return best;
 }
 
-int Board::saved_atari_size(int colour, int vertex) const {
-    for (int d = 0; d < 4; d++) {
-        const int n = vertex + dirs[d];
-        if (squares[n] != colour || libs_at(n) > 1) continue;
-        const int liberty = atari_liberty(n);
-        if (liberty > 0 && !is_self_atari(colour, liberty)) return string_size[string_id[n]];
-    }
-    return 0;
-}
-
 void MoveFeatures::extract(const Position& pos, const std::vector<int32_t>& territory,
                            const std::vector<int32_t>& moyo, int vertex) {
     features.reset();

@@ -1,4 +1,4 @@
-#include "board/board.h"
+#include "playout/nakade.h"
 
 namespace {
 bool is_corner(const Board& board, int vertex) {
@@ -9,15 +9,15 @@ bool is_corner(const Board& board, int vertex) {
 }  // namespace
 
 // The vital point of a small empty region enclosed by stones of colour a.
-void Board::add_nakade_point(int a, int p, FixedList<int32_t, 256>& candidates) const {
-    if (empty_neighbours(p) == 0) return;
+void add_nakade_point(const Board& board, int a, int p, FixedList<int32_t, 256>& candidates) {
+    if (board.empty_neighbours(p) == 0) return;
     int region[6];
     int n = 1;
     region[0] = p;
     for (int i = 0; i < n; i++) {
         for (int d = 0; d < 4; d++) {
-            int q = region[i] + dirs[d];
-            int colour = squares[q];
+            int q = region[i] + board.dirs[d];
+            int colour = board.squares[q];
             if (colour == 1 - a) return;
             if (colour != empty_point) continue;
             bool known = false;
@@ -32,10 +32,10 @@ void Board::add_nakade_point(int a, int p, FixedList<int32_t, 256>& candidates) 
     bool has_corner = false;
     bool corner_with_two = false;
     for (int i = 0; i < n; i++) {
-        int e = empty_neighbours(region[i]);
+        int e = board.empty_neighbours(region[i]);
         count[e]++;
         last[e] = region[i];
-        if (is_corner(*this, region[i])) {
+        if (is_corner(board, region[i])) {
             has_corner = true;
             corner_with_two |= e == 2;
         }
@@ -50,7 +50,7 @@ void Board::add_nakade_point(int a, int p, FixedList<int32_t, 256>& candidates) 
             vital = last[3];
         } else if (count[2] == 2 && count[1] == 2 && corner_with_two) {
             for (int i = 0; i < n; i++) {
-                if (!is_corner(*this, region[i]) && empty_neighbours(region[i]) == 2) vital = region[i];
+                if (!is_corner(board, region[i]) && board.empty_neighbours(region[i]) == 2) vital = region[i];
             }
         }
         break;
@@ -67,8 +67,8 @@ void Board::add_nakade_point(int a, int p, FixedList<int32_t, 256>& candidates) 
         } else if (count[2] == 4 && count[3] == 2 && has_corner) {
             for (int i = 0; i < n; i++) {
                 int q = region[i];
-                if (!is_corner(*this, q) && empty_neighbours(q) == 3 &&
-                    colour_neighbours(a, q) == 1 && colour_neighbours(1 - a, q) == 0) {
+                if (!is_corner(board, q) && board.empty_neighbours(q) == 3 &&
+                    board.colour_neighbours(a, q) == 1 && board.colour_neighbours(1 - a, q) == 0) {
                     vital = q;
                 }
             }

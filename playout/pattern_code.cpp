@@ -97,20 +97,20 @@ int swap_3x3_colours(int raw_code) {
     return raw_code ^ stones;
 }
 
-int Board::raw_3x3_code(int vertex) const {
-    const int w = size + 2;
+int raw_3x3_code(const Board& board, int vertex) {
+    const int w = board.size + 2;
     int code = 0;
-    for (int i = 0; i < 8; i++) code = (code << 2) | squares[vertex + extra_dirs[i]];
-    code |= (libs_at(vertex - w) == 1) << 19;
-    code |= (libs_at(vertex - 1) == 1) << 18;
-    code |= (libs_at(vertex + 1) == 1) << 17;
-    code |= (libs_at(vertex + w) == 1) << 16;
+    for (int i = 0; i < 8; i++) code = (code << 2) | board.squares[vertex + board.extra_dirs[i]];
+    code |= (board.libs_at(vertex - w) == 1) << 19;
+    code |= (board.libs_at(vertex - 1) == 1) << 18;
+    code |= (board.libs_at(vertex + 1) == 1) << 17;
+    code |= (board.libs_at(vertex + w) == 1) << 16;
     return code;
 }
 
-int Board::canonical_3x3_code(int vertex, int flags, bool swap_colours) const {
+int canonical_3x3_code(const Board& board, int vertex, int flags, bool swap_colours) {
     int code = 0;
-    for (int i = 0; i < 8; i++) code = (code << 2) | squares[vertex + extra_dirs[i]];
+    for (int i = 0; i < 8; i++) code = (code << 2) | board.squares[vertex + board.extra_dirs[i]];
     code |= (flags & 15) << 16;
     if (swap_colours) code = swap_3x3_colours(code);
     return canonical_3x3(code);

@@ -2,8 +2,17 @@
 
 #include <cstdint>
 
+#include "board/board.h"
+
 // Raw 3x3 codes: bits 19..16 atari flags of v-W, v-1, v+1, v+W; bits 15..0
 // the eight colours around v in extra_dirs order, the first highest.
+
+// The raw code of the points around vertex.
+int raw_3x3_code(const Board& board, int vertex);
+
+// Canonical code of the points around vertex with the four atari flags
+// given, colours exchanged first when swap_colours.
+int canonical_3x3_code(const Board& board, int vertex, int flags, bool swap_colours);
 
 // Smallest code over the 8 symmetries of the square, flags moving with
 // their points.

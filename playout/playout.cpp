@@ -4,6 +4,7 @@
 
 #include "board/rng.h"
 #include "playout/ownership.h"
+#include "playout/playout_policy.h"
 #include "playout/random_draw.h"
 
 Playout::Playout() : valid(false), normalized_score(0.0f), score(0.0f) {}
@@ -31,7 +32,7 @@ void Playout::run(Position& pos, bool four_passes, bool mercy_stop) {
         if (i >= move_limit) break;
         if (mercy_stop && std::abs(mercy_value(pos)) >= mercy_margin) break;
         int mover = pos.to_move;
-        int v = pos.play_playout_move(mover);
+        int v = play_playout_move(pos, mover);
         if (i < 30 && v > 0) {
             VertexSet& own = mover == black ? black_first_moves : white_first_moves;
             const VertexSet& other = mover == black ? white_first_moves : black_first_moves;

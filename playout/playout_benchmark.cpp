@@ -6,6 +6,7 @@
 #include "board/game.h"
 #include "board/platform.h"
 #include "playout/playout.h"
+#include "playout/playout_policy.h"
 
 void playout_benchmark(Game& game) {
     const int games = 100000;
@@ -15,7 +16,7 @@ void playout_benchmark(Game& game) {
     float score_sum = 0.0f;
     for (int g = 0; g < games; g++) {
         do {
-            game.play_playout_move(game.to_move);
+            play_playout_move(game, game.to_move);
         } while (game.passes < 2 && game.move_number < 2 * nn &&
                  std::abs(mercy_value(game)) < nn / 3);
         length_sum += static_cast<float>(game.move_number);

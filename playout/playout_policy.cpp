@@ -1,8 +1,11 @@
+#include "playout/playout_policy.h"
+
 #include <algorithm>
 
-#include "board/position.h"
 #include "board/rng.h"
 #include "frontend/config.h"
+#include "playout/nakade.h"
+#include "playout/pattern_code.h"
 #include "playout/playout_patterns.h"
 #include "playout/random_draw.h"
 
@@ -54,7 +57,7 @@ void gather_tactical(Position& pos, int c, int lm, Rng& rng) {
     if (unit_draw(rng.next()) < 0.2f) {
         for (int d = 0; d < 4; d++) {
             int n = lm + pos.dirs[d];
-            if (pos.squares[n] == empty_point) pos.add_nakade_point(o, n, candidates);
+            if (pos.squares[n] == empty_point) add_nakade_point(pos, o, n, candidates);
         }
     }
 
@@ -89,7 +92,7 @@ float weigh_tactical(Position& pos, int c, int lm, const float* weights) {
     int codes[FixedList<int32_t, 256>::capacity()];
     const std::size_t count = pos.playout_candidates.size();
     for (std::size_t i = 0; i < count; i++) {
-        codes[i] = pos.raw_3x3_code(pos.playout_candidates[i]);
+        codes[i] = raw_3x3_code(pos, pos.playout_candidates[i]);
         __builtin_prefetch(weights + codes[i]);
     }
     float total = 0.0f;
@@ -169,7 +172,7 @@ int scan_empty(const Position& pos, int c, bool backward, int start) {
 
 // Weight of a random point; negative when the point is dropped.
 float random_point_weight(const Position& pos, int c, int v, const float* weights) {
-    float w = weights[pos.raw_3x3_code(v)];
+    float w = weights[raw_3x3_code(pos, v)];
     if (!pos.is_self_atari(c, v)) return w;
     const int o = 1 - c;
     int largest = 0;
@@ -189,40 +192,40 @@ float random_point_weight(const Position& pos, int c, int v, const float* weight
 
 }  // namespace
 
-int Position::play_playout_move(int c) {
-    to_move = c;
-    playout_candidates.clear();
-    playout_weights.clear();
+int play_playout_move(Position& pos, int c) {
+    pos.to_move = c;
+    pos.playout_candidates.clear();
+    pos.playout_weights.clear();
     const float* weights = PlayoutPatterns::instance()->weights[c].data();
     Rng& rng = global_rng();
-    const int lm = last_move;
+    const int lm = pos.last_move;
 
-    if (lm > 0 && lm < num_vertices && squares[lm] == 1 - c) gather_tactical(*this, c, lm, rng);
+    if (lm > 0 && lm < pos.num_vertices && pos.squares[lm] == 1 - c) gather_tactical(pos, c, lm, rng);
 
-    if (!playout_candidates.empty()) {
-        float total = weigh_tactical(*this, c, lm, weights);
+    if (!pos.playout_candidates.empty()) {
+        float total = weigh_tactical(pos, c, lm, weights);
         float x = unit_draw(rng.next()) * total;
-        if (!playout_weights.empty()) {
-            int chosen = pick_from(*this, x);
-            if (chosen > 0) return play_unhashed(chosen);
+        if (!pos.playout_weights.empty()) {
+            int chosen = pick_from(pos, x);
+            if (chosen > 0) return pos.play_unhashed(chosen);
         }
     }
 
     float total = 0.0f;
-    const int picks = std::max(1, empty_count / 64);
+    const int picks = std::max(1, pos.empty_count / 64);
     for (int k = 0; k < picks; k++) {
         bool backward = below_draw(2, rng.next()) == 1;
-        int start = static_cast<int>(below_draw(static_cast<uint32_t>(empty_count), rng.next()));
-        int v = scan_empty(*this, c, backward, start);
-        if (v < 0) return play_unhashed(pass_move);
-        float w = random_point_weight(*this, c, v, weights);
+        int start = static_cast<int>(below_draw(static_cast<uint32_t>(pos.empty_count), rng.next()));
+        int v = scan_empty(pos, c, backward, start);
+        if (v < 0) return pos.play_unhashed(pass_move);
+        float w = random_point_weight(pos, c, v, weights);
         if (w < 0.0f) continue;
         total += w;
-        playout_weights.push_back({v, total});
+        pos.playout_weights.push_back({v, total});
     }
     total += opt_pass_weight;
-    playout_weights.push_back({pass_move, total});
+    pos.playout_weights.push_back({pass_move, total});
     float x = unit_draw(rng.next()) * total;
-    int chosen = pick_from(*this, x);
-    return play_unhashed(chosen == -2 ? pass_move : chosen);
+    int chosen = pick_from(pos, x);
+    return pos.play_unhashed(chosen == -2 ? pass_move : chosen);
 }

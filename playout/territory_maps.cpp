@@ -1,15 +1,16 @@
-#include "board/board.h"
+#include "playout/territory_maps.h"
+
 #include "playout/ownership.h"
 
-Board Board::copy_without_dead() const {
+Board copy_without_dead(const Board& board) {
     const OwnershipStats& stats = OwnershipStats::instance();
-    Board copy = *this;
-    for (int x = 0; x < size; x++) {
-        for (int y = 0; y < size; y++) {
-            const int v = vertex_of(x, y);
+    Board copy = board;
+    for (int x = 0; x < board.size; x++) {
+        for (int y = 0; y < board.size; y++) {
+            const int v = board.vertex_of(x, y);
             const float black_share = stats.owner_fraction(black, v);
-            if ((squares[v] == black && black_share < 0.2f) ||
-                (squares[v] == white && black_share > 0.8f)) {
+            if ((board.squares[v] == black && black_share < 0.2f) ||
+                (board.squares[v] == white && black_share > 0.8f)) {
                 copy.squares[v] = empty_point;
             }
         }
@@ -17,6 +18,6 @@ Board Board::copy_without_dead() const {
     return copy;
 }
 
-std::vector<int32_t> Board::territory_map() const { return copy_without_dead().bouzy_map(21); }
+std::vector<int32_t> territory_map(const Board& board) { return copy_without_dead(board).bouzy_map(21); }
 
-std::vector<int32_t> Board::moyo_map() const { return copy_without_dead().bouzy_map(10); }
+std::vector<int32_t> moyo_map(const Board& board) { return copy_without_dead(board).bouzy_map(10); }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "board/diag.h"
+#include "playout/final_score.h"
 #include "search/tree_search.h"
 
 namespace {
@@ -40,7 +41,7 @@ int TreeSearch::best_move(int flags) {
     } else {
         int move = chosen->move;
         if (game->last_move == pass_move) {
-            if (passing_loses(game->final_score(), colour)) {
+            if (passing_loses(final_score(*game), colour)) {
                 diag_printf("Passing loses, I'll play on\n");
             } else {
                 diag_printf("Passing wins, I'll pass out\n");
@@ -48,7 +49,7 @@ int TreeSearch::best_move(int flags) {
             }
         }
         if (move == pass_move) {
-            if (!passing_loses(game->final_score(), colour)) {
+            if (!passing_loses(final_score(*game), colour)) {
                 diag_printf("Passing wins :-)\n");
                 return pass_move;
             }

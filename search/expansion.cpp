@@ -2,6 +2,7 @@
 
 #include "board/spinlock.h"
 #include "playout/prior_weights.h"
+#include "playout/territory_maps.h"
 #include "search/search_hooks.h"
 #include "search/tree_node.h"
 
@@ -40,8 +41,8 @@ void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, bool us
         return;
     }
 
-    std::vector<int32_t> territory = pos.territory_map();
-    std::vector<int32_t> moyo = pos.moyo_map();
+    std::vector<int32_t> territory = territory_map(pos);
+    std::vector<int32_t> moyo = moyo_map(pos);
     ScoredMoveList list;
     list.reserve(pos.empty_count + 1);
     int colour = pos.to_move;

@@ -5,6 +5,7 @@
 
 #include "board/game.h"
 #include "board/rng.h"
+#include "playout/final_score.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ float seeded_final_score(const Position& position) {
     Rng& rng = global_rng();
     const Rng saved = rng;
     rng.seed(result_seed);
-    const float score = position.final_score();
+    const float score = final_score(position);
     rng = saved;
     return score;
 }

@@ -8,6 +8,7 @@
 #include "board/rng.h"
 #include "playout/ownership.h"
 #include "playout/playout.h"
+#include "playout/territory_maps.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -20,8 +21,8 @@ bool build_tune_position(const Position& pos, int colour, int move, TunePosition
                          std::vector<int32_t>& territory, std::vector<int32_t>& moyo) {
     OwnershipStats::instance().clear();
     mc_win_rate(pos, 64);
-    territory = pos.territory_map();
-    moyo = pos.moyo_map();
+    territory = territory_map(pos);
+    moyo = moyo_map(pos);
     const std::vector<int> legal = pos.legal_moves(colour);
     example.played = 0;
     example.candidates.clear();

@@ -47,7 +47,7 @@ bool candidate(const Position& pos, int v) {
 }
 
 int mover_code(const std::vector<int>& canon, const Position& pos, int v) {
-    int raw = pos.raw_3x3_code(v);
+    int raw = raw_3x3_code(pos, v);
     if (pos.to_move == white) raw = swap_3x3_colours(raw);
     return canon[raw];
 }

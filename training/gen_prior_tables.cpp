@@ -34,6 +34,7 @@
 #include "playout/playout.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
+#include "playout/territory_maps.h"
 #include "training/game_walk.h"
 
 namespace {
@@ -45,8 +46,8 @@ constexpr int sample_one_in = 60;
 int candidates_of(const GamePosition& pos, int move, std::vector<MoveFeatures>& out) {
     OwnershipStats::instance().clear();
     mc_win_rate(pos, 64);
-    const std::vector<int32_t> territory = pos.territory_map();
-    const std::vector<int32_t> moyo = pos.moyo_map();
+    const std::vector<int32_t> territory = territory_map(pos);
+    const std::vector<int32_t> moyo = moyo_map(pos);
     const std::vector<int> legal = pos.legal_moves(pos.to_move);
     out.resize(legal.size());
     int played = -1;
@@ -140,8 +141,8 @@ int count_ends(int argc, char** argv) {
                        if (final_position.passes != 0) return;
                        candidates_of(final_position, pass_move, cands);
                        write_example(cands);
-                       const std::vector<int32_t> territory = final_position.territory_map();
-                       const std::vector<int32_t> moyo = final_position.moyo_map();
+                       const std::vector<int32_t> territory = territory_map(final_position);
+                       const std::vector<int32_t> moyo = moyo_map(final_position);
                        const int passer = final_position.to_move;
                        GamePosition after = final_position;
                        after.play_pass();

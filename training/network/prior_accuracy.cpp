@@ -15,6 +15,7 @@
 #include "board/zobrist.h"
 #include "frontend/config.h"
 #include "playout/prior_weights.h"
+#include "playout/territory_maps.h"
 #include "sgf/sgf_collection.h"
 #include "tools/example_collector.h"
 #include "training/top_k.h"
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     double prior[2] = {0, 0}, uniform[2] = {0, 0};
     for (size_t g = 0; g < count; g++) {
         walk_example_positions(games[g], [&](const Position& pos, int move, int, int) {
-            const std::vector<int32_t> territory = pos.territory_map();
-            const std::vector<int32_t> moyo = pos.moyo_map();
+            const std::vector<int32_t> territory = territory_map(pos);
+            const std::vector<int32_t> moyo = moyo_map(pos);
             std::vector<float> scores;
             float played = 0.0f;
             for (int v : pos.legal_moves(pos.to_move)) {

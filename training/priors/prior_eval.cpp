@@ -25,6 +25,7 @@
 #include "playout/playout.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
+#include "playout/territory_maps.h"
 #include "training/game_walk.h"
 #include "training/top_k.h"
 
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
         if (step++ % every != 0 || move == pass_move) return;
         OwnershipStats::instance().clear();
         mc_win_rate(pos, 64);
-        const std::vector<int32_t> territory = pos.territory_map();
-        const std::vector<int32_t> moyo = pos.moyo_map();
+        const std::vector<int32_t> territory = territory_map(pos);
+        const std::vector<int32_t> moyo = moyo_map(pos);
         candidates.clear();
         int played = -1;
         for (int v : pos.legal_moves(pos.to_move)) {

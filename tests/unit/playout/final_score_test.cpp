@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/game.h"
+#include "playout/final_score.h"
 #include "playout/final_status.h"
 #include "playout/ownership.h"
 #include "test_util.h"
@@ -11,7 +12,7 @@ TEST(FinalScore, EmptyBoardIsKomi) {
     Position pos;
     pos.init(19, 7.5f);
     OwnershipStats::instance().clear();
-    EXPECT_FLOAT_EQ(pos.final_score(), -7.5f);
+    EXPECT_FLOAT_EQ(final_score(pos), -7.5f);
     EXPECT_EQ(OwnershipStats::instance().playouts.load(), 256);
 }
 
@@ -22,18 +23,18 @@ TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
         Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
                                      {"d1", "d2", "d3", "d4", "d5", "a1"});
         pos.move_number = moves;
-        EXPECT_TRUE(pos.dead_stones()[vertex_at(pos, "a1")]) << moves;
-        EXPECT_FLOAT_EQ(pos.final_score(), 15.0f - 10.0f - 0.5f) << moves;
+        EXPECT_TRUE(dead_stones(pos)[vertex_at(pos, "a1")]) << moves;
+        EXPECT_FLOAT_EQ(final_score(pos), 15.0f - 10.0f - 0.5f) << moves;
     }
     Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
                                  {"d1", "d2", "d3", "d4", "d5", "a1"});
     pos.handicap = 0;
     const Position before = pos;
-    const std::vector<bool> dead = pos.dead_stones();
+    const std::vector<bool> dead = dead_stones(pos);
     EXPECT_TRUE(dead[vertex_at(pos, "a1")]);
     EXPECT_FALSE(dead[vertex_at(pos, "c3")]);
     // Columns a-c black (15), d-e white (10), komi 0.5.
-    const float score = pos.final_score();
+    const float score = final_score(pos);
     EXPECT_FLOAT_EQ(score, 15.0f - 10.0f - 0.5f);
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.move_number, before.move_number);
@@ -43,7 +44,7 @@ TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
 TEST(FinalScore, HandicapCountsForWhite) {
     Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5"}, {"d1", "d2", "d3", "d4", "d5"});
     pos.handicap = 2;
-    EXPECT_FLOAT_EQ(pos.final_score(), 15.0f - 10.0f - 2.5f);
+    EXPECT_FLOAT_EQ(final_score(pos), 15.0f - 10.0f - 2.5f);
 }
 
 TEST(FinalStatus, ListsEachStringOnceInSortedLines) {

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "playout/final_score.h"
 #include "playout/ownership.h"
 #include "playout/playout.h"
+#include "playout/territory_maps.h"
 #include "test_util.h"
 
 class OwnershipTest : public testing::Test {
@@ -17,10 +19,10 @@ TEST_F(OwnershipTest, NoPlayoutsGiveNanFractionAndZeroCriticality) {
     EXPECT_TRUE(std::isnan(stats.owner_fraction(white, 100)));
     EXPECT_EQ(stats.criticality(100), 0.0f);
     Position pos = position_with(9, 7.5f, {"c3"}, {"g7"});
-    Board copy = pos.copy_without_dead();
+    Board copy = copy_without_dead(pos);
     EXPECT_EQ(copy.squares[vertex_at(pos, "c3")], black);
-    EXPECT_EQ(pos.territory_map(), pos.bouzy_map(21));
-    EXPECT_EQ(pos.moyo_map(), pos.bouzy_map(10));
+    EXPECT_EQ(territory_map(pos), pos.bouzy_map(21));
+    EXPECT_EQ(moyo_map(pos), pos.bouzy_map(10));
 }
 
 TEST_F(OwnershipTest, AddPlayoutCountsOwnersAndWins) {
@@ -73,7 +75,7 @@ TEST_F(OwnershipTest, DeadStoneThresholdsAreSinglePrecision) {
         }
         stats.add_playout(owned, i % 2 == 0);
     }
-    const Board copy = pos.copy_without_dead();
+    const Board copy = copy_without_dead(pos);
     for (const Stone& s : stones) {
         EXPECT_EQ(copy.squares[vertex_at(pos, s.text)], s.colour_left) << s.text;
     }
@@ -89,10 +91,10 @@ TEST_F(OwnershipTest, MapsLeaveDeadStonesOut) {
     all.set();
     record_playouts(all, 10, 10);
     const Position alive_only = position_with(9, 7.5f, {"c3"}, {});
-    const std::vector<int32_t> map = pos.territory_map();
+    const std::vector<int32_t> map = territory_map(pos);
     ASSERT_EQ(static_cast<int>(map.size()), pos.num_vertices);
     EXPECT_EQ(map, alive_only.bouzy_map(21));
-    EXPECT_EQ(pos.moyo_map(), alive_only.bouzy_map(10));
+    EXPECT_EQ(moyo_map(pos), alive_only.bouzy_map(10));
     for (int v = 0; v < pos.num_vertices; v++) {
         if (pos.squares[v] == off_board) {
             EXPECT_EQ(map[v], 0);
@@ -105,7 +107,7 @@ TEST_F(OwnershipTest, PlayoutsFeedTheStatistics) {
     pos.init(9, 7.5f);
     mc_win_rate(pos, 64);
     EXPECT_EQ(stats.playouts.load(), 64);
-    pos.dead_stones();
+    dead_stones(pos);
     EXPECT_EQ(stats.playouts.load(), 320);
     EXPECT_LE(stats.black_wins.load(), 320);
 }

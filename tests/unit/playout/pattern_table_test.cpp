@@ -76,25 +76,25 @@ TEST(PatternCode, BoardCodesReadSquaresAndFlags) {
     Board board;
     board.reset(19);
     const int v = board.vertex_of(9, 9);
-    EXPECT_EQ(board.raw_3x3_code(v), 0xAAAA);
-    EXPECT_EQ(board.canonical_3x3_code(v, 0, false), 0xAAAA);
+    EXPECT_EQ(raw_3x3_code(board, v), 0xAAAA);
+    EXPECT_EQ(canonical_3x3_code(board, v, 0, false), 0xAAAA);
     // A corner point sees the border below and to the left.
-    EXPECT_EQ(board.raw_3x3_code(board.vertex_of(0, 0)), 0xFFBA);
+    EXPECT_EQ(raw_3x3_code(board, board.vertex_of(0, 0)), 0xFFBA);
     // A lone white stone above v with one liberty left: flag of v + W.
     Board atari;
     atari.reset(19);
     const int above = v + 21;
     atari.place_stone(white, above);
     for (int d : {1, 2, 3}) atari.place_stone(black, above + atari.dirs[d]);
-    EXPECT_EQ(atari.raw_3x3_code(v) >> 16, 1);
-    EXPECT_EQ((atari.raw_3x3_code(v) >> 2) & 3, white);
+    EXPECT_EQ(raw_3x3_code(atari, v) >> 16, 1);
+    EXPECT_EQ((raw_3x3_code(atari, v) >> 2) & 3, white);
     // Flags given explicitly move with their points and colours swap first.
     const int lone_mover_in_atari = 0x80000 | (0xAAAA & ~(3 << 12));  // black at v - W
     EXPECT_EQ(canonical_3x3(lone_mover_in_atari) >> 16, 1);
     Board scratch;
     scratch.reset(3);
     scratch.squares[12 - 5] = white;
-    EXPECT_EQ(scratch.canonical_3x3_code(12, 8, true), canonical_3x3(lone_mover_in_atari));
+    EXPECT_EQ(canonical_3x3_code(scratch, 12, 8, true), canonical_3x3(lone_mover_in_atari));
 }
 
 TEST(PlayoutPatterns, CompiledPairsAreDistinctCanonicalAndPositive) {

@@ -6,6 +6,7 @@
 #include "board/rng.h"
 #include "playout/ownership.h"
 #include "playout/playout.h"
+#include "playout/playout_policy.h"
 #include "support/board_invariants.h"
 #include "test_util.h"
 
@@ -16,7 +17,7 @@ TEST(Playout, EveryPolicyMoveKeepsTheBoardSound) {
             Position pos;
             pos.init(size, 7.5f);
             while (pos.passes < 2 && pos.move_number < 2 * size * size) {
-                pos.play_playout_move(pos.to_move);
+                play_playout_move(pos, pos.to_move);
                 ASSERT_EQ(board_invariant_error(pos), "") << size << " move " << pos.move_number;
                 ASSERT_LE(pos.passes, 4);
             }
@@ -30,7 +31,7 @@ TEST(Playout, PlayoutAfterASmallerBoardsizeIsSound) {
     Game game;
     game.init(19);
     for (int i = 0; i < 300 && game.pending_captures.empty(); i++) {
-        game.play_playout_move(game.to_move);
+        play_playout_move(game, game.to_move);
         if (game.passes >= 2) game.clear_board();
     }
     ASSERT_FALSE(game.pending_captures.empty());
@@ -38,7 +39,7 @@ TEST(Playout, PlayoutAfterASmallerBoardsizeIsSound) {
     for (int i = 0; i < 200; i++) {
         Position copy = game;
         while (copy.passes < 4 && copy.move_number < 50) {
-            const int v = copy.play_playout_move(copy.to_move);
+            const int v = play_playout_move(copy, copy.to_move);
             ASSERT_TRUE(v == pass_move || (v > 0 && v < copy.num_vertices));
             ASSERT_EQ(board_invariant_error(copy), "");
         }

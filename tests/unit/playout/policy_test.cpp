@@ -4,7 +4,9 @@
 
 #include "board/rng.h"
 #include "frontend/config.h"
+#include "playout/nakade.h"
 #include "playout/playout_patterns.h"
+#include "playout/playout_policy.h"
 #include "test_util.h"
 
 namespace {
@@ -31,7 +33,7 @@ int vital_point(std::initializer_list<const char*> region, const char* start, in
         }
     }
     FixedList<int32_t, 256> list;
-    pos.add_nakade_point(black, vertex_at(pos, start), list);
+    add_nakade_point(pos, black, vertex_at(pos, start), list);
     return list.empty() ? 0 : list[0];
 }
 
@@ -62,7 +64,7 @@ TEST(NakadePoint, ShapesGiveTheirVitalPoint) {
 TEST(NakadePoint, SpaceTouchingTheOtherColourGivesNothing) {
     Position pos = position_with(7, 7.5f, {"b3", "f3", "c2", "d2", "e2", "c4", "e4"}, {"d4"});
     FixedList<int32_t, 256> list;
-    pos.add_nakade_point(black, vertex_at(pos, "c3"), list);
+    add_nakade_point(pos, black, vertex_at(pos, "c3"), list);
     EXPECT_TRUE(list.empty());
 }
 
@@ -70,7 +72,7 @@ TEST(PlayoutPolicy, EmptyBoardHasNoTacticsAndFivePicks) {
     Position pos;
     pos.init(19, 7.5f);
     pos.pending_captures.push_back(pos.vertex_of(3, 3));
-    pos.play_playout_move(black);
+    play_playout_move(pos, black);
     EXPECT_TRUE(pos.playout_candidates.empty());
     EXPECT_EQ(pos.pending_captures.size(), 1u);  // kept for a later move
     // 361 / 64 = 5 random picks (none is a self-atari here) and the pass.
@@ -83,10 +85,10 @@ TEST(PlayoutPolicy, EmptyBoardHasNoTacticsAndFivePicks) {
 TEST(PlayoutPolicy, SmallBoardHasOnePick) {
     Position pos;
     pos.init(8, 7.5f);  // 64 empty points
-    pos.play_playout_move(black);
+    play_playout_move(pos, black);
     EXPECT_EQ(pos.playout_weights.size(), 2u);
     pos.init(7, 7.5f);  // 49 empty points still give one pick
-    pos.play_playout_move(black);
+    play_playout_move(pos, black);
     EXPECT_EQ(pos.playout_weights.size(), 2u);
 }
 
@@ -100,7 +102,7 @@ TEST(PlayoutPolicy, PassShareFollowsThePassWeight) {
     for (int i = 0; i < trials; i++) {
         Position pos;
         pos.init(5, 0.5f);
-        int v = pos.play_playout_move(black);
+        int v = play_playout_move(pos, black);
         ASSERT_EQ(pos.playout_weights.size(), 2u);
         expected += 1.0 / pos.playout_weights[1].cumulative;
         passes += v == pass_move;
@@ -116,7 +118,7 @@ TEST(PlayoutPolicy, KoPointIsNeverACandidate) {
     ASSERT_EQ(ko.ko_vertex, vertex_at(ko, "d4"));
     for (int i = 0; i < 50; i++) {
         Position copy = ko;
-        copy.play_playout_move(white);
+        play_playout_move(copy, white);
         EXPECT_EQ(count_of(copy.playout_candidates, vertex_at(ko, "d4")), 0);
         EXPECT_NE(copy.last_move, vertex_at(ko, "d4"));
     }
@@ -137,7 +139,7 @@ TEST(PlayoutPolicy, KoPointIsPlayedAfterAPass) {
         int chosen = 0;
         for (int i = 0; i < 2000; i++) {
             Position copy = after;
-            chosen += copy.play_playout_move(copy.to_move) == d4;
+            chosen += play_playout_move(copy, copy.to_move) == d4;
         }
         EXPECT_GT(chosen, 0) << passes << " passes";
     }
@@ -151,7 +153,7 @@ TEST(PlayoutPolicy, SaveCaptureAndContactEachAddAnEntry) {
     pos.play_move(white, vertex_at(pos, "c4"));
     ASSERT_EQ(pos.libs_at(vertex_at(pos, "c3")), 1);
     ASSERT_EQ(pos.libs_at(vertex_at(pos, "c4")), 1);
-    pos.play_playout_move(black);
+    play_playout_move(pos, black);
     EXPECT_EQ(count_of(pos.playout_candidates, vertex_at(pos, "d3")), 3);
 }
 
@@ -162,7 +164,7 @@ TEST(PlayoutPolicy, UnsavableStringWaitsInPendingCaptures) {
     pos.to_move = white;
     pos.play_move(white, vertex_at(pos, "b2"));
     ASSERT_EQ(pos.libs_at(vertex_at(pos, "b1")), 1);
-    pos.play_playout_move(black);
+    play_playout_move(pos, black);
     EXPECT_EQ(count_of(pos.pending_captures, vertex_at(pos, "a1")), 1);
 }
 
@@ -177,7 +179,7 @@ TEST(PlayoutPolicy, PendingCaptureAndContactPointGiveTwoEntries) {
     pos.to_move = white;
     global_rng().seed(7);
     Position copy = pos;
-    copy.play_playout_move(white);
+    play_playout_move(copy, white);
     // d5 is both the pending capture and a contact point of d4.
     EXPECT_EQ(count_of(copy.playout_candidates, vertex_at(pos, "d5")), 2);
     EXPECT_TRUE(copy.pending_captures.empty());
@@ -192,7 +194,7 @@ TEST(PlayoutPolicy, PassesStopAtFourAndEndTheKo) {
     pos.ko_vertex = 7;
     for (int i = 0; i < 6; i++) {
         pos.to_move = black;
-        EXPECT_EQ(pos.play_playout_move(black), pass_move);
+        EXPECT_EQ(play_playout_move(pos, black), pass_move);
     }
     EXPECT_EQ(pos.passes, 4);
     EXPECT_EQ(pos.ko_vertex, -1);

@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "playout/prior_weights.h"
+#include "playout/territory_maps.h"
 #include "search/tree_node.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -111,12 +112,12 @@ TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
         EXPECT_EQ(count.load(), 25);
         TreeNode* pass = child_with_move(node, pass_move);
         ASSERT_NE(pass, nullptr);
-        float expected = at_root ? feature_strength(pos, pos.territory_map(), pos.moyo_map(), pass_move) : 0.0f;
+        float expected = at_root ? feature_strength(pos, territory_map(pos), moyo_map(pos), pass_move) : 0.0f;
         EXPECT_FLOAT_EQ(pass->prior, expected);
         EXPECT_EQ(child_with_move(node, vertex_at(5, "c3")), nullptr);
         TreeNode* c4 = child_with_move(node, vertex_at(5, "c4"));
         ASSERT_NE(c4, nullptr);
-        EXPECT_FLOAT_EQ(c4->prior, feature_strength(pos, pos.territory_map(), pos.moyo_map(), c4->move));
+        EXPECT_FLOAT_EQ(c4->prior, feature_strength(pos, territory_map(pos), moyo_map(pos), c4->move));
 
         node.expand(&count, pos, false, at_root);
         EXPECT_EQ(count.load(), 25);
