@@ -16,7 +16,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/final_score.h"
 #include "playout/playout_patterns.h"
 #include "sgf/sgf_collection.h"
@@ -101,7 +100,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s GAMES.sgf [GAMES [GNUGO]]\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     PlayoutPatterns::instance();

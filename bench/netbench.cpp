@@ -14,15 +14,16 @@
 #include "board/position.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
+#include "network/network_settings.h"
+#include "search/search_settings.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double seconds_since(SteadyClock::time_point t0) { return std::chrono::duration<double>(SteadyClock::now() - t0).count(); }
 
 double passes_per_second(int threads, double seconds) {
     std::atomic<long> passes{0};
@@ -42,7 +43,7 @@ double passes_per_second(int threads, double seconds) {
     for (int t = 0; t < threads; t++) workers.emplace_back(body);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     long start = passes.load();
-    Clock::time_point t0 = Clock::now();
+    SteadyClock::time_point t0 = SteadyClock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     long done = passes.load() - start;
     double elapsed = seconds_since(t0);
@@ -55,27 +56,27 @@ double passes_per_second(int threads, double seconds) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    init_config_defaults();
-    if (argc > 2) opt_rowtiles = std::atoi(argv[2]);
-    int max_threads = argc > 3 ? std::atoi(argv[3]) : opt_threads;
+    NetworkSettings settings;
+    if (argc > 2) settings.row_tiles = std::atoi(argv[2]);
+    int max_threads = argc > 3 ? std::atoi(argv[3]) : default_search_threads();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
-    NeuralNet* net = NeuralNet::get();
+    NeuralNet* net = NeuralNet::start(settings);
 
     Position pos;
     pos.init(19, 7.5f);
     net->get_scored_moves(pos, 2);  // builds the kernels for this local size and tile
 
     int evaluations = 0;
-    Clock::time_point t0 = Clock::now();
+    SteadyClock::time_point t0 = SteadyClock::now();
     while (seconds_since(t0) < seconds) {
         net->get_scored_moves(pos, 1);
         evaluations++;
     }
-    std::printf("rowtiles %d\n", opt_rowtiles);
+    std::printf("rowtiles %d\n", settings.row_tiles);
     std::printf("netbench evaluations: %.1f p/s\n", evaluations / seconds_since(t0));
 
-    t0 = Clock::now();
+    t0 = SteadyClock::now();
     const int roots = 5;
     for (int i = 0; i < roots; i++) net->get_scored_moves(pos, 2);
     std::printf("root expansion (8 passes): %.1f ms\n", seconds_since(t0) / roots * 1000.0);

@@ -12,7 +12,6 @@
 #include "board/position.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/playout.h"
 #include "playout/playout_patterns.h"
 
@@ -49,7 +48,6 @@ double run_for(int size, int threads, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     PlayoutPatterns::instance();

@@ -18,7 +18,7 @@
 #include "board/game.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
+#include "search/search_settings.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 #include "search/transposition_table.h"
@@ -75,13 +75,15 @@ struct Rate {
 };
 
 Rate measure(int size, int threads, int playouts) {
-    opt_threads = threads;
-    opt_playouts = playouts;
+    SearchSettings settings;
+    settings.threads = threads;
+    settings.playouts = playouts;
+    settings.use_network = false;
     Game game = start_position(size);
     int colour = game.to_move;
     set_side_to_move(game, colour);
     int before = stored_visits(game);
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     double wall0 = seconds(CLOCK_MONOTONIC);
     double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     {
@@ -112,8 +114,6 @@ int main(int argc, char** argv) {
     int playouts_9 = argc > 2 ? std::atoi(argv[2]) : 20000;
     int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
 
-    init_config_defaults();
-    opt_use_nets = false;
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     {

@@ -8,7 +8,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/playout_patterns.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
@@ -19,7 +18,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tuning_mse_bench GAMES.sgf [POSITIONS [THREADS]]\n");
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     PlayoutPatterns::instance();

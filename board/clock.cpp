@@ -6,7 +6,6 @@
 
 #include "board/diag.h"
 #include "board/platform.h"
-#include "frontend/config.h"
 
 namespace {
 
@@ -47,9 +46,9 @@ void Clock::reset() {
     }
 }
 
-int Clock::move_budget(int colour) const {
+int Clock::move_budget(int colour, const TimeSettings& settings) const {
     // 64-bit arithmetic: extreme GTP times and period counts must not wrap.
-    const int64_t lag = opt_lagbuffer;
+    const int64_t lag = settings.lag_buffer_cs;
     const int64_t rest = remaining[colour];
     const int64_t moves = moves_expected < 1 ? 1 : moves_expected;
     const int64_t byo = byo_time;

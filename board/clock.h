@@ -11,6 +11,11 @@ struct ClockSample {
 // Centiseconds between two millisecond ticks (32-bit wrap arithmetic).
 int elapsed_cs(int32_t start, int32_t end);
 
+// How the clock's budgets are taken.
+struct TimeSettings {
+    int lag_buffer_cs = 100;  // safety margin kept back from every budget
+};
+
 // Time settings and each colour's remaining time, in centiseconds. A
 // byo-yomi time with neither stones nor periods means no time limit (GTP's
 // convention). Settings are never negative.
@@ -20,7 +25,7 @@ public:
 
     void reset();
     bool unlimited() const { return byo_time != 0 && byo_stones == 0 && byo_periods == 0; }
-    int move_budget(int colour) const;
+    int move_budget(int colour, const TimeSettings& settings) const;
     void stop(int colour);
     void adjust_time(int colour, int time, int count);
     void display() const;

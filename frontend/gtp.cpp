@@ -137,7 +137,7 @@ void split_gtp_id(const std::string& cleaned, int& id, std::string& command) {
     command = rest < 0 ? std::string() : cleaned.substr(static_cast<size_t>(rest));
 }
 
-void dispatch_gtp_line(std::string line, Game& game) {
+void dispatch_gtp_line(std::string line, Engine& engine) {
     std::string cleaned = clean_gtp_line(line);
     if (cleaned.empty()) return;
     if (cleaned.size() == 4 && lower_cased(cleaned) == "exit") std::exit(0);
@@ -153,7 +153,7 @@ void dispatch_gtp_line(std::string line, Game& game) {
     size_t keep_begin = 0, keep_end = 0;
     if (route->takes_file) first_argument(command, keep_begin, keep_end);
     lower_case_except(command, keep_begin, keep_end);
-    route->handler(command, id, game);
+    route->handler(command, id, engine);
 }
 
 void refuse_long_gtp_line(const std::string& start) {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-class Game;
+struct Engine;
 
 // Announced commands in list_commands order, ended by an empty string.
 extern const char* const gtp_commands[];
 
 // Handles one raw input line: at most one reply on standard output.
-void dispatch_gtp_line(std::string line, Game& game);
+void dispatch_gtp_line(std::string line, Engine& engine);
 
 // Answers a line that was cut at the reader's limit; start is its beginning.
 void refuse_long_gtp_line(const std::string& start);

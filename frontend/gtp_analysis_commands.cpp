@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/game.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
 #include "playout/final_score.h"
@@ -26,15 +27,18 @@ void gtp_reply_score(int id, float score) {
     }
 }
 
-void gtp_mc_score(const std::string&, int id, Game& game) {
+void gtp_mc_score(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     gtp_reply_score(id, game.quick_score(game.komi));
 }
 
-void gtp_final_score(const std::string&, int id, Game& game) {
+void gtp_final_score(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     gtp_reply_score(id, final_score(game));
 }
 
-void gtp_final_status_list(const std::string& command, int id, Game& game) {
+void gtp_final_status_list(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     if (command.find("alive") != std::string::npos) {
         gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::alive).c_str());
     } else if (command.find("dead") != std::string::npos) {
@@ -46,7 +50,8 @@ void gtp_final_status_list(const std::string& command, int id, Game& game) {
     }
 }
 
-void gtp_influence(const std::string&, int id, Game& game) {
+void gtp_influence(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     gtp_reply_success(id);
     game.print_influence(territory_map(game));
 }
@@ -70,7 +75,8 @@ bool loadsgf_moves(const std::string& word, int& moves) {
 
 }  // namespace
 
-void gtp_loadsgf(const std::string& command, int id, Game& game) {
+void gtp_loadsgf(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word, file_name, number;
     in >> word >> file_name >> number;
@@ -88,7 +94,8 @@ void gtp_loadsgf(const std::string& command, int id, Game& game) {
     }
 }
 
-void gtp_printsgf(const std::string& command, int id, Game& game) {
+void gtp_printsgf(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;

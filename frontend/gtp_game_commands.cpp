@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "board/game.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
 #include "search/transposition_table.h"
 
-void gtp_boardsize(const std::string& command, int id, Game& game) {
+void gtp_boardsize(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word;
     long long size;
@@ -26,13 +28,15 @@ void gtp_boardsize(const std::string& command, int id, Game& game) {
     }
 }
 
-void gtp_clear_board(const std::string&, int id, Game& game) {
+void gtp_clear_board(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     game.clear_board();
     transposition_table().clear();
     gtp_reply_success(id);
 }
 
-void gtp_komi(const std::string& command, int id, Game& game) {
+void gtp_komi(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word;
     float komi;
@@ -47,7 +51,8 @@ void gtp_komi(const std::string& command, int id, Game& game) {
     gtp_reply_success(id);
 }
 
-void gtp_play(const std::string& command, int id, Game& game) {
+void gtp_play(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word, colour_word, vertex;
     in >> word >> colour_word >> vertex;
@@ -73,7 +78,8 @@ void gtp_play(const std::string& command, int id, Game& game) {
     }
 }
 
-void gtp_undo(const std::string&, int id, Game& game) {
+void gtp_undo(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     if (game.undo()) {
         gtp_reply_success(id);
     } else {
@@ -81,7 +87,8 @@ void gtp_undo(const std::string&, int id, Game& game) {
     }
 }
 
-void gtp_showboard(const std::string&, int id, Game& game) {
+void gtp_showboard(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     const char* to_move = game.to_move == black ? "Black (X)" : "White (O)";
     gtp_reply_success(id, "\n%s to move    Black prisoners: %d    White prisoners: %d%s", to_move,
                       game.prisoners[black], game.prisoners[white],
@@ -90,7 +97,8 @@ void gtp_showboard(const std::string&, int id, Game& game) {
     game.clock.display();
 }
 
-void gtp_time_settings(const std::string& command, int id, Game& game) {
+void gtp_time_settings(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word;
     int main_time, byo_time, byo_stones;
@@ -131,7 +139,8 @@ bool read_kgs_time_type(std::istream& in, const std::string& type, int& main_tim
 
 }  // namespace
 
-void gtp_kgs_time_settings(const std::string& command, int id, Game& game) {
+void gtp_kgs_time_settings(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word, type;
     in >> word >> type;
@@ -156,7 +165,8 @@ bool refuse_handicap(int id, const Game& game, int stones, const char* count_fai
     return false;
 }
 
-void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
+void gtp_fixed_handicap(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word;
     int stones;
@@ -173,7 +183,8 @@ void gtp_fixed_handicap(const std::string& command, int id, Game& game) {
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }
 
-void gtp_set_free_handicap(const std::string& command, int id, Game& game) {
+void gtp_set_free_handicap(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     if (!game.at_start()) {
         gtp_reply_failure(id, "board not empty");
         return;
@@ -195,6 +206,6 @@ void gtp_set_free_handicap(const std::string& command, int id, Game& game) {
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }
 
-void gtp_kgs_chat(const std::string&, int id, Game&) {
+void gtp_kgs_chat(const std::string&, int id, Engine&) {
     gtp_reply_failure(id, "I'm a go bot, not a chat bot.");
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board/game.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
@@ -40,21 +41,24 @@ void reply_move(int id, const Game& game, int move) {
 
 }  // namespace
 
-void gtp_genmove(const std::string& command, int id, Game& game) {
+void gtp_genmove(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
-    search_and_play(game, colour, 0, [&](int move) { reply_move(id, game, move); });
-    ponder_after_reply(game);
+    search_and_play(game, engine.search, colour, 0, [&](int move) { reply_move(id, game, move); });
+    ponder_after_reply(game, engine.search);
 }
 
-void gtp_kgs_genmove_cleanup(const std::string& command, int id, Game& game) {
+void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     clear_pass_count(game);
-    search_and_play(game, colour, 1, [&](int move) { reply_move(id, game, move); });
+    search_and_play(game, engine.search, colour, 1, [&](int move) { reply_move(id, game, move); });
 }
 
-void gtp_time_left(const std::string& command, int id, Game& game) {
+void gtp_time_left(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word, colour_word;
     int time, stones;
@@ -70,14 +74,15 @@ void gtp_time_left(const std::string& command, int id, Game& game) {
     }
     game.clock.adjust_time(colour, time, stones);
     gtp_reply_success(id);
-    ponder_after_reply(game);
+    ponder_after_reply(game, engine.search);
 }
 
-void gtp_auto(const std::string&, int, Game& game) { auto_command(game); }
+void gtp_auto(const std::string&, int, Engine& engine) { auto_command(engine.game, engine.search); }
 
-void gtp_go(const std::string&, int, Game& game) { go_command(game); }
+void gtp_go(const std::string&, int, Engine& engine) { go_command(engine.game, engine.search); }
 
-void gtp_place_free_handicap(const std::string& command, int id, Game& game) {
+void gtp_place_free_handicap(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
     std::istringstream in(command);
     std::string word;
     int stones;
@@ -87,6 +92,6 @@ void gtp_place_free_handicap(const std::string& command, int id, Game& game) {
         return;
     }
     if (refuse_handicap(id, game, stones, "syntax not understood")) return;
-    place_free_handicap(game, stones);
+    place_free_handicap(game, engine.search, stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

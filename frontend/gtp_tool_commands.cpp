@@ -4,7 +4,7 @@
 
 #include "board/game.h"
 #include "book/book_generator.h"
-#include "frontend/config.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "frontend/gtp_handlers.h"
 #include "network/neural_net.h"
@@ -13,22 +13,23 @@
 #include "reader/pn_search.h"
 #include "tools/example_collector.h"
 #include "tools/tuning_pools.h"
+#include "tools/weight_trainer.h"
 
-void gtp_bench(const std::string&, int, Game& game) {
-    playout_benchmark(game);
+void gtp_bench(const std::string&, int, Engine& engine) {
+    playout_benchmark(engine.game);
 }
 
-void gtp_netbench(const std::string&, int id, Game& game) {
-    NeuralNet::get()->benchmark(game);
+void gtp_netbench(const std::string&, int id, Engine& engine) {
+    NeuralNet::get()->benchmark(engine.game);
     gtp_reply_success(id);
 }
 
-void gtp_predict(const std::string&, int id, Game& game) {
-    NeuralNet::get()->get_scored_moves(game, 2);
+void gtp_predict(const std::string&, int id, Engine& engine) {
+    NeuralNet::get()->get_scored_moves(engine.game, 2);
     gtp_reply_success(id);
 }
 
-void gtp_bookgen(const std::string& command, int id, Game&) {
+void gtp_bookgen(const std::string& command, int id, Engine&) {
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;
@@ -39,20 +40,20 @@ void gtp_bookgen(const std::string& command, int id, Game&) {
     }
 }
 
-void gtp_tune(const std::string& command, int id, Game&) {
+void gtp_tune(const std::string& command, int id, Engine& engine) {
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;
     try {
         PriorWeights model;
-        model.run_mm_training(file_name);  // returns only by an error
+        run_mm_training(model, file_name, engine.search.threads);  // returns only by an error
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());
     }
 }
 
-void gtp_genetune(const std::string&, int id, Game&) {
-    TuningPools pools(opt_threads);
+void gtp_genetune(const std::string&, int id, Engine& engine) {
+    TuningPools pools(engine.search.threads);
     pools.load_tuning_positions();
     if (pools.size() == 0) {
         gtp_reply_failure(id, "No tuning positions");
@@ -62,13 +63,14 @@ void gtp_genetune(const std::string&, int id, Game&) {
     gtp_reply_success(id);
 }
 
-void gtp_genesplit(const std::string& command, int id, Game&) {
+void gtp_genesplit(const std::string& command, int id, Engine& engine) {
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;
     try {
         TuningPools pools;
-        if (!pools.split_games_by_score(file_name, search_score)) {
+        auto score = [&engine](Game& game) { return search_score(game, engine.search); };
+        if (!pools.split_games_by_score(file_name, score)) {
             gtp_reply_failure(id, "Cannot write win/ and loss/");
             return;
         }
@@ -79,13 +81,14 @@ void gtp_genesplit(const std::string& command, int id, Game&) {
     gtp_reply_success(id);
 }
 
-void gtp_pn(const std::string&, int id, Game& game) {
+void gtp_pn(const std::string&, int id, Engine& engine) {
+    Game& game = engine.game;
     PNSearch reader(game);
     reader.scan_groups();
     gtp_reply_success(id);
 }
 
-void gtp_nettune(const std::string& command, int id, Game&) {
+void gtp_nettune(const std::string& command, int id, Engine&) {
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;

@@ -3,11 +3,10 @@
 #include <iostream>
 #include <string>
 
-#include "board/game.h"
 #include "board/platform.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "frontend/options.h"
 #include "network/neural_net.h"
@@ -37,9 +36,11 @@ int main(int argc, char** argv) {
     // A controller that closes our output makes writes fail instead.
     std::signal(SIGPIPE, SIG_IGN);
 
-    init_config_defaults();
+    SearchSettings search;
+    search.threads = default_search_threads();
+    NetworkSettings network;
     bool gtp_mode = false;
-    int status = apply_command_line(argc, argv, gtp_mode);
+    int status = apply_command_line(argc, argv, search, network, gtp_mode);
     if (status >= 0) return status;
 
     unbuffer_streams();
@@ -50,21 +51,22 @@ int main(int argc, char** argv) {
 
     PriorWeights::instance();
     PlayoutPatterns::instance();
-    NeuralNet::get();  // ends the process when OpenCL cannot start
+    NeuralNet::start(network);  // ends the process when OpenCL cannot start
 
-    Game* game = new Game();
-    game->init(19);
-    if (!NeuralNet::get()->self_test(*game)) return 1;
+    Engine* engine = new Engine{Game(), search, network};
+    Game& game = engine->game;
+    game.init(19);
+    if (!NeuralNet::get()->self_test(game)) return 1;
 
     std::string line;
     for (;;) {
-        if (!gtp_mode) show_console_state(*game);
+        if (!gtp_mode) show_console_state(game);
         bool cut = false;
         if (!read_input_line(line, &cut)) return 0;
         if (cut) {
             refuse_long_gtp_line(line);
         } else {
-            dispatch_gtp_line(line, *game);
+            dispatch_gtp_line(line, *engine);
         }
     }
 }

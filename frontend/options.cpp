@@ -7,48 +7,49 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
-#include "frontend/config.h"
+#include "network/network_settings.h"
+#include "search/search_settings.h"
 
 namespace po = boost::program_options;
 
 namespace {
 
-po::options_description option_table() {
+po::options_description option_table(const SearchSettings& search, const NetworkSettings& network) {
     po::options_description table("Allowed options", 80, 40);
     table.add_options()
         ("help,h", "Show commandline options.")
         ("gtp,g", "Enable GTP mode.")
-        ("threads,t", po::value<int>()->default_value(opt_threads), "Number of threads to use.")
+        ("threads,t", po::value<int>()->default_value(search.threads), "Number of threads to use.")
         ("playouts,p", po::value<int>(), "Limit number of playouts.")
-        ("lagbuffer,b", po::value<int>()->default_value(opt_lagbuffer),
+        ("lagbuffer,b", po::value<int>()->default_value(search.time.lag_buffer_cs),
          "Safety margin for time usage in centiseconds.")
         ("noponder", "Disable pondering.")
         ("nonets", "Disable use of neural networks.")
-        ("rowtiles", po::value<int>()->default_value(opt_rowtiles), "Split up the board in # tiles.");
+        ("rowtiles", po::value<int>()->default_value(network.row_tiles), "Split up the board in # tiles.");
     return table;
 }
 
-void apply_threads(int threads) {
-    if (threads > opt_threads) {
-        std::cerr << "Clamping threads to maximum = " << opt_threads << std::endl;
-    } else if (threads != opt_threads) {
+void apply_threads(int threads, SearchSettings& search) {
+    if (threads > search.threads) {
+        std::cerr << "Clamping threads to maximum = " << search.threads << std::endl;
+    } else if (threads != search.threads) {
         std::cerr << "Using " << threads << " thread(s)." << std::endl;
-        opt_threads = threads;
+        search.threads = threads;
     }
 }
 
-void apply_lagbuffer(int lagbuffer) {
-    if (lagbuffer != opt_lagbuffer) {
+void apply_lagbuffer(int lagbuffer, TimeSettings& time) {
+    if (lagbuffer != time.lag_buffer_cs) {
         float seconds = lagbuffer * 0.01f;
         std::cerr << boost::format("Using per-move time margin of %.2fs.\n") % seconds;
-        opt_lagbuffer = lagbuffer;
+        time.lag_buffer_cs = lagbuffer;
     }
 }
 
-void apply_rowtiles(int rowtiles) {
-    if (rowtiles != opt_rowtiles) {
+void apply_rowtiles(int rowtiles, NetworkSettings& network) {
+    if (rowtiles != network.row_tiles) {
         std::cerr << "Splitting the board in " << rowtiles << " tiles." << std::endl;
-        opt_rowtiles = rowtiles;
+        network.row_tiles = rowtiles;
     }
 }
 
@@ -82,8 +83,9 @@ std::string range_error(const po::variables_map& vm) {
 
 }  // namespace
 
-int apply_command_line(int argc, char** argv, bool& gtp_mode) {
-    po::options_description table = option_table();
+int apply_command_line(int argc, char** argv, SearchSettings& search, NetworkSettings& network,
+                       bool& gtp_mode) {
+    po::options_description table = option_table(search, network);
     po::variables_map vm;
     std::string error;
     try {
@@ -111,11 +113,11 @@ int apply_command_line(int argc, char** argv, bool& gtp_mode) {
     }
 
     gtp_mode = vm.count("gtp") > 0;
-    apply_threads(vm["threads"].as<int>());
-    if (vm.count("noponder")) opt_ponder = false;
-    if (vm.count("playouts")) opt_playouts = vm["playouts"].as<int>();
-    if (vm.count("nonets")) opt_use_nets = false;
-    apply_lagbuffer(vm["lagbuffer"].as<int>());
-    apply_rowtiles(vm["rowtiles"].as<int>());
+    apply_threads(vm["threads"].as<int>(), search);
+    if (vm.count("noponder")) search.ponder = false;
+    if (vm.count("playouts")) search.playouts = vm["playouts"].as<int>();
+    if (vm.count("nonets")) search.use_network = false;
+    apply_lagbuffer(vm["lagbuffer"].as<int>(), search.time);
+    apply_rowtiles(vm["rowtiles"].as<int>(), network);
     return -1;
 }

@@ -9,19 +9,22 @@
 
 LeafExpander NeuralNet::leaf_expander = nullptr;
 
-NeuralNet* NeuralNet::get() {
+NeuralNet* NeuralNet::get() { return start(NetworkSettings()); }
+
+NeuralNet* NeuralNet::start(const NetworkSettings& settings) {
     // Made once, also when several search threads ask first at the same time.
-    static NeuralNet* const instance = [] {
+    static NeuralNet* const instance = [&settings] {
         auto* net = new NeuralNet();
-        net->initialize();
+        net->initialize(settings);
         return net;
     }();
     return instance;
 }
 
-void NeuralNet::initialize() {
+void NeuralNet::initialize(const NetworkSettings& settings) {
     std::fprintf(stderr, "Initializing OpenCL\n");
     OpenCLEngine* engine = OpenCLEngine::get();
+    engine->settings = settings;
     std::fprintf(stderr, "Transferring weights to GPU...");
     std::fflush(stderr);
     engine->push_input_convolution();

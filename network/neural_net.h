@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "network/eval_request.h"
 #include "network/input_planes.h"
+#include "network/network_settings.h"
 #include "search/scored_move.h"
 
 class TreeNode;
@@ -19,7 +20,9 @@ using LeafExpander = void (*)(TreeNode* node, std::atomic<int>* node_count, cons
 // The network front: move priors of 19x19 positions from the OpenCL engine.
 class NeuralNet {
 public:
-    // The instance; the first call starts OpenCL and uploads the weights.
+    // The instance; the first call of either starts OpenCL with the settings
+    // given (the defaults for get) and uploads the weights.
+    static NeuralNet* start(const NetworkSettings& settings);
     static NeuralNet* get();
 
     // The 24 input planes of a 19x19 position for its side to move; needs no
@@ -38,7 +41,7 @@ public:
 
 private:
     NeuralNet() = default;
-    void initialize();
+    void initialize(const NetworkSettings& settings);
 };
 
 // Fills output with the softmax of the first output.size() values.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/network_settings.h"
 #include "network/opencl.h"
 
 struct EvalRequest;
@@ -77,6 +78,7 @@ public:
     // returns false when either fails.
     bool build_program(const std::string& source);
 
+    NetworkSettings settings;  // set before the first evaluation
     ThreadDataSlot thread_data;
     std::vector<ConvLayer> layers;
     cl::Program program;

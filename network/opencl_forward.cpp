@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "frontend/config.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
 
@@ -9,7 +8,7 @@ void OpenCLEngine::convolve(int filter_size, int channels, int outputs, cl::Buff
                             cl::Buffer& merge, std::vector<cl::Buffer>& weights) {
     ThreadData& data = *thread_data.get();
     const int width = std::min(outputs, 32);
-    const int row_tiles = filter_size == 3 ? opt_rowtiles : 19;
+    const int row_tiles = filter_size == 3 ? settings.row_tiles : 19;
     const int tile_rows = (row_tiles + 18) / row_tiles;
     // The vectoriser needs each tile shape as a kernel of its own.
     cl::Kernel* chosen = &data.convolve5_kernel;

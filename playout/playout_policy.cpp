@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/rng.h"
-#include "frontend/config.h"
 #include "playout/nakade.h"
 #include "playout/pattern_code.h"
 #include "playout/playout_patterns.h"
@@ -86,7 +85,7 @@ bool is_near(const Position& pos, int v, int lm) {
 }
 
 // Builds the tactical roulette; returns its total.
-float weigh_tactical(Position& pos, int c, int lm, const float* weights) {
+float weigh_tactical(Position& pos, int c, int lm, const float* weights, const PlayoutFactors& factors) {
     const int o = 1 - c;
     // Codes first, with their table entries prefetched, then the weights.
     int codes[FixedList<int32_t, 256>::capacity()];
@@ -110,17 +109,17 @@ float weigh_tactical(Position& pos, int c, int lm, const float* weights) {
             }
         }
         if (own == 1) {
-            w *= opt_own_atari_factor;
+            w *= factors.own_atari;
         } else if (own == 2) {
-            w *= opt_own_two_liberty_factor;
+            w *= factors.own_two_liberty;
         }
         if (opp == 1) {
-            w *= opt_opponent_atari_factor;
+            w *= factors.opponent_atari;
         } else if (opp == 2) {
-            w *= opt_opponent_two_liberty_factor;
+            w *= factors.opponent_two_liberty;
         }
-        if (!is_near(pos, v, lm)) w *= opt_far_tactical_factor;
-        if (w >= opt_tactical_min_weight) {
+        if (!is_near(pos, v, lm)) w *= factors.far_tactical;
+        if (w >= factors.tactical_min_weight) {
             total += w;
             pos.playout_weights.push_back({v, total});
         }
@@ -171,7 +170,7 @@ int scan_empty(const Position& pos, int c, bool backward, int start) {
 }
 
 // Weight of a random point; negative when the point is dropped.
-float random_point_weight(const Position& pos, int c, int v, const float* weights) {
+float random_point_weight(const Position& pos, int c, int v, const float* weights, const PlayoutFactors& factors) {
     float w = weights[raw_3x3_code(pos, v)];
     if (!pos.is_self_atari(c, v)) return w;
     const int o = 1 - c;
@@ -187,12 +186,12 @@ float random_point_weight(const Position& pos, int c, int v, const float* weight
         }
     }
     if (largest >= 6) return -1.0f;
-    return w * (attack ? opt_self_atari_attack_factor : opt_self_atari_factor);
+    return w * (attack ? factors.self_atari_attack : factors.self_atari);
 }
 
 }  // namespace
 
-int play_playout_move(Position& pos, int c) {
+int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
     pos.to_move = c;
     pos.playout_candidates.clear();
     pos.playout_weights.clear();
@@ -203,7 +202,7 @@ int play_playout_move(Position& pos, int c) {
     if (lm > 0 && lm < pos.num_vertices && pos.squares[lm] == 1 - c) gather_tactical(pos, c, lm, rng);
 
     if (!pos.playout_candidates.empty()) {
-        float total = weigh_tactical(pos, c, lm, weights);
+        float total = weigh_tactical(pos, c, lm, weights, factors);
         float x = unit_draw(rng.next()) * total;
         if (!pos.playout_weights.empty()) {
             int chosen = pick_from(pos, x);
@@ -218,12 +217,12 @@ int play_playout_move(Position& pos, int c) {
         int start = static_cast<int>(below_draw(static_cast<uint32_t>(pos.empty_count), rng.next()));
         int v = scan_empty(pos, c, backward, start);
         if (v < 0) return pos.play_unhashed(pass_move);
-        float w = random_point_weight(pos, c, v, weights);
+        float w = random_point_weight(pos, c, v, weights, factors);
         if (w < 0.0f) continue;
         total += w;
         pos.playout_weights.push_back({v, total});
     }
-    total += opt_pass_weight;
+    total += factors.pass_weight;
     pos.playout_weights.push_back({pass_move, total});
     float x = unit_draw(rng.next()) * total;
     int chosen = pick_from(pos, x);

@@ -2,7 +2,22 @@
 
 #include "board/position.h"
 
+// The tuning values of the playout policy.
+struct PlayoutFactors {
+    float pass_weight = 0.0000141f;
+    float far_tactical = 10.89f;
+    float self_atari_attack = 0.768f;
+    float own_atari = 4.16f;
+    float tactical_min_weight = 0.168f;
+    float opponent_atari = 9.03f;
+    float opponent_two_liberty = 2.58f;
+    float own_two_liberty = 1.81f;
+    float self_atari = 0.0326f;
+};
+
+inline constexpr PlayoutFactors default_playout_factors{};
+
 // Chooses and plays colour's next playout move on pos (without hashing):
 // tactical replies to the last move first, then weighted random points.
 // Returns the vertex played, pass_move for a pass.
-int play_playout_move(Position& pos, int colour);
+int play_playout_move(Position& pos, int colour, const PlayoutFactors& factors = default_playout_factors);

@@ -27,9 +27,6 @@ public:
     void set_pattern_weight(int64_t code, float weight);
     float strength(const MoveFeatures& features) const;
 
-    // The weight trainer behind tune; never returns.
-    void run_mm_training(std::string file);
-
     std::vector<float> feature_weights;
     std::map<int64_t, float> pattern_weights;
 };

@@ -2,11 +2,11 @@
 
 #include "board/diag.h"
 #include "board/game.h"
-#include "frontend/config.h"
 #include "search/tree_search.h"
 
-int search_and_play(Game& game, int colour, int flags, const std::function<void(int move)>& reply) {
-    TreeSearch search(game);
+int search_and_play(Game& game, const SearchSettings& settings, int colour, int flags,
+                    const std::function<void(int move)>& reply) {
+    TreeSearch search(game, settings);
     int move = search.think(colour, flags);
     game.play(colour, move);
     if (reply) reply(move);
@@ -15,20 +15,20 @@ int search_and_play(Game& game, int colour, int flags, const std::function<void(
 
 void clear_pass_count(Game& game) { game.passes = 0; }
 
-void ponder_after_reply(Game& game) {
-    if (!opt_ponder || game.last_move == resign_move) return;
-    TreeSearch search(game);
+void ponder_after_reply(Game& game, const SearchSettings& settings) {
+    if (!settings.ponder || game.last_move == resign_move) return;
+    TreeSearch search(game, settings);
     search.ponder();
 }
 
-void go_command(Game& game) {
-    int move = search_and_play(game, game.to_move, 0);
+void go_command(Game& game, const SearchSettings& settings) {
+    int move = search_and_play(game, settings, game.to_move, 0);
     diag_printf("%s\n", game.move_to_text(move).c_str());
 }
 
-void auto_command(Game& game) {
+void auto_command(Game& game, const SearchSettings& settings) {
     do {
-        search_and_play(game, game.to_move, 0);
+        search_and_play(game, settings, game.to_move, 0);
         game.display();
         game.clock.display();
     } while (game.passes < 2 && game.last_move != resign_move && !game.move_limit_reached());

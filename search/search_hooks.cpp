@@ -1,7 +1,6 @@
 #include "search/search_hooks.h"
 
 #include "book/opening_book.h"
-#include "frontend/config.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
 #include "search/tree_node.h"
@@ -17,8 +16,6 @@ void expand_evaluated_leaf(TreeNode* node, std::atomic<int>* node_count, const P
 const bool leaf_expander_set = (NeuralNet::leaf_expander = expand_evaluated_leaf, true);
 
 }  // namespace
-
-bool network_available(const Position& pos) { return opt_use_nets && pos.size == 19; }
 
 void search_thread_init() {
     NeuralNet::get();

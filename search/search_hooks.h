@@ -9,9 +9,6 @@ class TreeNode;
 // Points where the search meets the network and the opening book. Until they
 // are built in, the search runs on feature priors and has no book.
 
-// True when the network can give priors for this position.
-bool network_available(const Position& pos);
-
 // Per-thread network state: made before a thread searches, freed when a
 // worker thread ends.
 void search_thread_init();

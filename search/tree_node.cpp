@@ -4,25 +4,25 @@
 #include <cmath>
 
 #include "board/spinlock.h"
-#include "frontend/config.h"
 #include "playout/playout.h"
 
 namespace {
 
 constexpr int network_scan_limit = max_children_per_node;
 
-float network_value(const TreeNode& child, int colour, float log_total, int total) {
+float network_value(const TreeNode& child, int colour, float log_total, int total,
+                    const SelectionSettings& settings) {
     float p = child.prior;
     int n = child.visit_count();
-    float penalty = opt_prior_penalty / p;
+    float penalty = settings.prior_penalty / p;
     if (n > 0) {
         float w = static_cast<float>(child.value_sum() / n);
         if (colour == white) w = 1.0f - w;
-        return w + std::sqrt(log_total / n * opt_exploration) -
+        return w + std::sqrt(log_total / n * settings.exploration) -
                std::sqrt(log_total / total) * penalty;
     }
-    if (total == 1) return opt_unvisited_value - penalty;
-    return opt_unvisited_value - std::sqrt(log_total / total) * penalty;
+    if (total == 1) return settings.unvisited_value - penalty;
+    return settings.unvisited_value - std::sqrt(log_total / total) * penalty;
 }
 
 float amaf_value(const TreeNode& child, int colour) {
@@ -104,14 +104,15 @@ void TreeNode::read_children(ChildSnapshot& out) const {
     }
 }
 
-TreeNode* TreeNode::select_child(int colour, bool use_network) {
+TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSettings& settings) {
     ChildSnapshot children;
-    return select_child(colour, use_network, children);
+    return select_child(colour, use_network, settings, children);
 }
 
 // Scores a consistent read of the child list; the children's counters are
 // read without their locks.
-TreeNode* TreeNode::select_child(int colour, bool use_network, ChildSnapshot& children) {
+TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSettings& settings,
+                                 ChildSnapshot& children) {
     read_children(children);
     TreeNode* considered[max_children_per_node];
     int limit = network_scan_limit;
@@ -133,12 +134,12 @@ TreeNode* TreeNode::select_child(int colour, bool use_network, ChildSnapshot& ch
         int total = 1;
         for (int i = 0; i < count; i++) total += considered[i]->visit_count();
         float log_total = std::log(static_cast<float>(total));
-        float widen = log_total * opt_widening_slope + opt_widening_base;
+        float widen = log_total * settings.widening_slope + settings.widening_base;
         float first_prior = considered[0]->prior;
         for (int i = 0; i < count; i++) {
             TreeNode* c = considered[i];
             if (first_prior > c->prior * widen) break;
-            float value = network_value(*c, colour, log_total, total);
+            float value = network_value(*c, colour, log_total, total, settings);
             if (value > best_value) {
                 best_value = value;
                 best = c;

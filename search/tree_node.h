@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "board/spinlock.h"
 #include "search/scored_move.h"
+#include "search/search_settings.h"
 
 class GamePosition;
 class Playout;
@@ -51,8 +52,9 @@ public:
     // Selection and statistics. The snapshot form of select_child also
     // hands back the children it read, for the AMAF update of the same
     // simulation: the set of children does not change once linked.
-    TreeNode* select_child(int colour, bool use_network);
-    TreeNode* select_child(int colour, bool use_network, ChildSnapshot& children);
+    TreeNode* select_child(int colour, bool use_network, const SelectionSettings& settings);
+    TreeNode* select_child(int colour, bool use_network, const SelectionSettings& settings,
+                           ChildSnapshot& children);
     float win_rate(int colour) const;
     void update_amaf(const Playout& playout, int colour);
     void update_amaf(const ChildSnapshot& children, const Playout& playout, int colour);

@@ -9,7 +9,6 @@
 #include "board/platform.h"
 #include "board/spinlock.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/ownership.h"
 #include "search/search_hooks.h"
 #include "search/transposition_table.h"
@@ -21,7 +20,7 @@ constexpr int early_exit_period = 128;
 
 std::vector<std::thread> start_workers(Game* game, TreeSearch* search, TreeNode* root) {
     std::vector<std::thread> workers;
-    for (int i = 1; i < opt_threads; i++) workers.emplace_back(UCTWorker(game, search, root));
+    for (int i = 1; i < search->settings.threads; i++) workers.emplace_back(UCTWorker(game, search, root));
     return workers;
 }
 
@@ -43,11 +42,12 @@ void set_side_to_move(Position& pos, int colour) {
     pos.hash ^= black_to_move_key;
 }
 
-TreeSearch::TreeSearch(Game& game)
+TreeSearch::TreeSearch(Game& game, const SearchSettings& settings)
     : game(&game),
+      settings(settings),
       root(pass_move, 0.0f, 1),
-      max_playouts(opt_playouts == 0 ? std::numeric_limits<int>::max() : opt_playouts),
-      use_network(opt_use_nets && game.size == 19 && network_available(game)) {}
+      max_playouts(settings.playouts == 0 ? std::numeric_limits<int>::max() : settings.playouts),
+      use_network(settings.use_network && game.size == 19) {}
 
 int TreeSearch::think(int colour, int flags) {
     Clock& clock = game->clock;
@@ -56,7 +56,7 @@ int TreeSearch::think(int colour, int flags) {
     set_side_to_move(*game, colour);
     uint32_t t0 = tick_count();
     clock.moves_expected = expected_moves(game->size);
-    int budget = clock.move_budget(colour);
+    int budget = clock.move_budget(colour, settings.time);
 
     if (game->move_number < book_ply_limit) {
         int book = search_book_move(*game);
@@ -151,7 +151,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
         result.run(position, false, true);
         amaf = false;
     } else {
-        TreeNode* next = node.select_child(colour, use_network, children);
+        TreeNode* next = node.select_child(colour, use_network, settings.selection, children);
         if (next == nullptr) {
             result.run(position, false, true);
         } else if (next->move == pass_move) {

@@ -6,6 +6,7 @@
 
 #include "board/game.h"
 #include "playout/playout.h"
+#include "search/search_settings.h"
 #include "search/tree_node.h"
 
 // Flags of think and best_move.
@@ -17,7 +18,7 @@ constexpr int max_tree_nodes = 10000000;
 // The search of one decision on a game it does not own.
 class TreeSearch {
 public:
-    explicit TreeSearch(Game& game);
+    TreeSearch(Game& game, const SearchSettings& settings);
     ~TreeSearch() = default;
     TreeSearch(const TreeSearch&) = delete;
     TreeSearch& operator=(const TreeSearch&) = delete;
@@ -37,6 +38,7 @@ public:
     void print_analysis_line();
 
     Game* game;
+    SearchSettings settings;
     TreeNode root;
     std::atomic<int> node_count{0};
     std::atomic<bool> running{false};

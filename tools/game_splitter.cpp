@@ -78,8 +78,8 @@ bool TuningPools::split_games_by_score(const std::string& file_name, const Score
     return true;
 }
 
-float search_score(Game& game) {
-    TreeSearch search(game);
+float search_score(Game& game, const SearchSettings& settings) {
+    TreeSearch search(game, settings);
     search.think(game.to_move, avoid_pass_flag);
     return search.chosen_win_rate;
 }

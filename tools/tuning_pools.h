@@ -7,6 +7,7 @@
 #include "board/position.h"
 
 class Game;
+struct SearchSettings;
 
 // Folders of the positions whose result is known, relative to the working
 // directory: won, lost and drawn for the side to move at the end of the game
@@ -72,7 +73,7 @@ private:
 };
 
 // The win rate of the search's first choice for the side to move.
-float search_score(Game& game);
+float search_score(Game& game, const SearchSettings& settings);
 // The tuning error of the playouts with the genes folded into the pattern
 // table, which is installed for the engine.
 float playout_error(const TuningPools& pools, const std::vector<float>& genes);

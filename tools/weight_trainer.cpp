@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "board/diag.h"
-#include "frontend/config.h"
 
 namespace {
 
@@ -270,15 +269,15 @@ std::vector<int64_t> read_fparam_file(const std::string& file_name, PriorWeights
     return codes;
 }
 
-void PriorWeights::run_mm_training(std::string file) {
+void run_mm_training(PriorWeights& model, const std::string& file, int threads) {
     std::list<TunePosition> positions;
     gather_training_positions(positions, file);
     // With nothing to learn from every pass would write the same file of
     // ones forever.
     if (positions.empty()) throw std::runtime_error("No training positions");
-    MMTrainer trainer(*this, positions, choose_patterns(positions), opt_threads);
+    MMTrainer trainer(model, positions, choose_patterns(positions), threads);
     for (;;) {
         const int pass = trainer.run_pass();
-        write_fparam_file("r_fparam" + std::to_string(pass) + ".txt", *this, trainer.chosen());
+        write_fparam_file("r_fparam" + std::to_string(pass) + ".txt", model, trainer.chosen());
     }
 }

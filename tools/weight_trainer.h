@@ -53,6 +53,11 @@ private:
     std::vector<std::bitset<move_feature_count>> record_bits;  // union per record
 };
 
+// The weight trainer behind tune: gathers the positions of file, then
+// trains model pass after pass on threads, writing r_fparam<pass>.txt after
+// each; never returns.
+void run_mm_training(PriorWeights& model, const std::string& file, int threads);
+
 // The weights file: 110 feature weights, an empty line, the chosen codes,
 // an empty line, their weights. A file that cannot be created is skipped.
 void write_fparam_file(const std::string& file_name, const PriorWeights& model,

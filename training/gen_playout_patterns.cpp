@@ -16,7 +16,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/pattern_code.h"
 #include "playout/playout_patterns.h"
 #include "training/game_walk.h"
@@ -79,7 +78,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.cpp GAMES.sgf...\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     const std::vector<int> canon = canonical_table();

@@ -28,7 +28,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/move_features.h"
 #include "playout/ownership.h"
 #include "playout/playout.h"
@@ -329,7 +328,6 @@ int evaluate(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     PlayoutPatterns::instance();

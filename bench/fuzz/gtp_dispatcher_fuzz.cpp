@@ -19,7 +19,7 @@
 #include "board/game.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
@@ -67,6 +67,17 @@ std::string written_since(off_t start) {
     return text;
 }
 
+// The engine the inputs run on: no pondering, one search thread.
+Engine& fuzz_engine() {
+    static Engine engine = [] {
+        Engine made;
+        made.search.ponder = false;
+        made.search.threads = 1;
+        return made;
+    }();
+    return engine;
+}
+
 bool well_framed(const std::string& reply) {
     if (reply.size() < 4 || (reply[0] != '=' && reply[0] != '?')) return false;
     size_t i = 1;
@@ -82,8 +93,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     init_zobrist_keys(rng);
     PriorWeights::instance();
     PlayoutPatterns::instance();
-    opt_ponder = false;
-    opt_threads = 1;
     // Replies go to a file that each line's check reads back.
     std::FILE* replies = std::tmpfile();
     if (replies == nullptr || dup2(fileno(replies), 1) < 0) std::abort();
@@ -92,7 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Game game;
+    Engine& engine = fuzz_engine();
+    Game& game = engine.game;
     game.init(9);
     if (ftruncate(1, 0) != 0 || lseek(1, 0, SEEK_SET) != 0) std::abort();
 
@@ -107,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (skipped.count(command_word(line))) continue;
         const GameState before(game);
         const off_t at = lseek(1, 0, SEEK_CUR);
-        dispatch_gtp_line(line, game);
+        dispatch_gtp_line(line, engine);
         const std::string reply = written_since(at);
         if (clean_gtp_line(line).empty()) {
             if (!reply.empty()) std::abort();

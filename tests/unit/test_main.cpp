@@ -2,13 +2,11 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 
-// Every test program starts like the engine: default settings and Zobrist
-// keys from the fixed seed.
+// Every test program starts like the engine: Zobrist keys from the fixed
+// seed.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     return RUN_ALL_TESTS();

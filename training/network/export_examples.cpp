@@ -13,7 +13,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "sgf/sgf_collection.h"
 #include "training/network/example_file.h"
 
@@ -28,7 +27,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--max-games N] OUT.bin FILE.sgf...\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
 

@@ -12,7 +12,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "network/input_planes.h"
 #include "network/opencl_engine.h"
 #include "sgf/sgf_collection.h"
@@ -27,7 +26,6 @@ int main(int argc, char** argv) {
     }
     std::vector<float> blob;
     if (!read_weights_file(argv[1], blob)) return 1;
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     const size_t wanted = static_cast<size_t>(std::atoi(argv[3]));

@@ -13,7 +13,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
 #include "sgf/sgf_collection.h"
@@ -31,7 +30,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--max-games N] FILE.sgf\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
 

@@ -12,7 +12,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "search/tree_node.h"
 #include "sgf/sgf_collection.h"
 #include "training/network/example_file.h"
@@ -37,7 +36,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE.sgf OUT.bin\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     FILE* out = std::fopen(argv[2], "wb");

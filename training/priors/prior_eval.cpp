@@ -19,7 +19,6 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
 #include "playout/move_features.h"
 #include "playout/ownership.h"
 #include "playout/playout.h"
@@ -90,7 +89,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--every N] [--shard K M] GAMES.sgf TABLES.cpp...\n", argv[0]);
         return 1;
     }
-    init_config_defaults();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
     PlayoutPatterns::instance();

@@ -27,7 +27,7 @@
 #include "board/diag.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "frontend/config.h"
+#include "search/search_settings.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 #include "tools/training_positions.h"
@@ -125,10 +125,10 @@ int pass_of(const std::string& name) {
 
 // The tune command's pass loop on positions gathered beforehand, from the
 // start or after the pass of a weights file written on the same positions.
-[[noreturn]] void train(const std::list<TunePosition>& positions, const std::string& resume) {
+[[noreturn]] void train(const std::list<TunePosition>& positions, const std::string& resume, int threads) {
     if (positions.empty()) throw std::runtime_error("No training positions");
     PriorWeights model;
-    MMTrainer trainer(model, positions, choose_patterns(positions), opt_threads);
+    MMTrainer trainer(model, positions, choose_patterns(positions), threads);
     if (!resume.empty()) {
         PriorWeights saved;
         if (read_fparam_file(resume, saved) != trainer.chosen()) {
@@ -154,7 +154,7 @@ int usage(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    init_config_defaults();
+    int threads = default_search_threads();
     enum { tune, gather, load } mode = tune;
     bool seeded = false;
     int32_t seed = 0;
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     int arg = 1;
     for (; arg < argc && argv[arg][0] == '-'; arg++) {
         if (std::strcmp(argv[arg], "--threads") == 0 && arg + 1 < argc) {
-            opt_threads = std::atoi(argv[++arg]);
+            threads = std::atoi(argv[++arg]);
         } else if (std::strcmp(argv[arg], "--seed") == 0 && arg + 1 < argc) {
             seed = std::atoi(argv[++arg]);
             seeded = true;
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     try {
         if (mode == tune) {
             PriorWeights model;
-            model.run_mm_training(argv[arg]);
+            run_mm_training(model, argv[arg], threads);
         } else if (mode == gather) {
             std::list<TunePosition> positions;
             gather_training_positions(positions, argv[arg]);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         } else {
             std::list<TunePosition> positions;
             for (int f = arg; f < argc; f++) read_positions(positions, argv[f]);
-            train(positions, resume);
+            train(positions, resume, threads);
         }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());

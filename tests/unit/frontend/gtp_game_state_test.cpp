@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "board/game.h"
-#include "frontend/config.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 
 namespace {
 
 // Runs one line through the dispatcher and returns what it wrote.
-std::string run(Game& game, const std::string& line) {
+std::string run(Engine& engine, const std::string& line) {
     testing::internal::CaptureStdout();
-    dispatch_gtp_line(line, game);
+    dispatch_gtp_line(line, engine);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -21,14 +21,14 @@ protected:
     // time_left ponders after its reply; these tests check the game alone.
     void SetUp() override {
         game.init(19);
-        opt_ponder = false;
+        engine.search.ponder = false;
     }
-    void TearDown() override { opt_ponder = true; }
-    Game game;
+    Engine engine;
+    Game& game = engine.game;
 };
 
 TEST_F(GtpGameState, FreeHandicapCountFollowsHistory) {
-    EXPECT_EQ(run(game, "set_free_handicap d4 q16 k10"), "= d4 k10 q16\n\n");
+    EXPECT_EQ(run(engine, "set_free_handicap d4 q16 k10"), "= d4 k10 q16\n\n");
     EXPECT_EQ(game.handicap, 3);
     ASSERT_EQ(game.history.size(), 4u);
     for (int k = 0; k < 4; k++) EXPECT_EQ(game.history[k].handicap, k) << "entry " << k;
@@ -41,7 +41,7 @@ TEST_F(GtpGameState, FreeHandicapCountFollowsHistory) {
 
 TEST_F(GtpGameState, RefusedFreeHandicapPlacesNothing) {
     for (const char* line : {"set_free_handicap d4 d4 q16", "set_free_handicap d4 z99 q16"}) {
-        EXPECT_EQ(run(game, line), "? illegal move\n\n") << line;
+        EXPECT_EQ(run(engine, line), "? illegal move\n\n") << line;
         EXPECT_EQ(game.handicap, 0) << line;
         EXPECT_EQ(game.history.size(), 1u) << line;
         EXPECT_EQ(game.stones_text(), "") << line;
@@ -49,9 +49,9 @@ TEST_F(GtpGameState, RefusedFreeHandicapPlacesNothing) {
 }
 
 TEST_F(GtpGameState, KomiReachesEveryHistoryEntry) {
-    run(game, "play b d4");
-    run(game, "play w q16");
-    EXPECT_EQ(run(game, "komi 0.5"), "= \n\n");
+    run(engine, "play b d4");
+    run(engine, "play w q16");
+    EXPECT_EQ(run(engine, "komi 0.5"), "= \n\n");
     for (const GamePosition& entry : game.history) EXPECT_FLOAT_EQ(entry.komi, 0.5f);
     ASSERT_TRUE(game.undo());
     EXPECT_FLOAT_EQ(game.komi, 0.5f);
@@ -72,7 +72,7 @@ TEST_F(GtpGameState, RefusedCommandsLeaveTheGame) {
         "kgs-time_settings byoyomi 60 30 -3", "time_left b -10 0", "time_left w 10 -1",
     };
     for (const char* line : lines) {
-        std::string reply = run(game, line);
+        std::string reply = run(engine, line);
         EXPECT_EQ(reply.substr(0, 2), "? ") << line;
         EXPECT_EQ(game.size, 19) << line;
         EXPECT_EQ(game.hash, hash) << line;
@@ -83,12 +83,12 @@ TEST_F(GtpGameState, RefusedCommandsLeaveTheGame) {
 }
 
 TEST_F(GtpGameState, TimeCommandsSetCentiseconds) {
-    run(game, "kgs-time_settings byoyomi 600 30 5");
+    run(engine, "kgs-time_settings byoyomi 600 30 5");
     EXPECT_EQ(game.clock.main_time, 60000);
     EXPECT_EQ(game.clock.byo_time, 3000);
     EXPECT_EQ(game.clock.byo_stones, 0);
     EXPECT_EQ(game.clock.byo_periods, 5);
-    run(game, "time_left w 21474836 2");
+    run(engine, "time_left w 21474836 2");
     EXPECT_EQ(game.clock.remaining[1], 2147483600);
     EXPECT_EQ(game.clock.periods_left[1], 2);
     EXPECT_TRUE(game.clock.in_byo[1]);
@@ -117,8 +117,8 @@ TEST_F(GtpGameState, TimeCommandsGiveBudgets) {
     };
     for (const Case& c : cases) {
         game.init(19);
-        for (const std::string& line : c.lines) EXPECT_EQ(run(game, line), "= \n\n") << line;
-        EXPECT_EQ(game.clock.move_budget(black), c.budget) << c.lines.back();
+        for (const std::string& line : c.lines) EXPECT_EQ(run(engine, line), "= \n\n") << line;
+        EXPECT_EQ(game.clock.move_budget(black, TimeSettings()), c.budget) << c.lines.back();
     }
 }
 

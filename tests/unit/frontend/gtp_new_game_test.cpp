@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/game.h"
+#include "frontend/engine.h"
 #include "frontend/gtp.h"
 #include "search/transposition_table.h"
 #include "search/tree_node.h"
@@ -18,7 +19,8 @@ TEST(GtpNewGame, ClearsTheTranspositionTable) {
                                  "loadsgf " + sgf + " 20"};
     TranspositionTable& table = transposition_table();
     for (const std::string& line : lines) {
-        Game game;
+        Engine engine;
+        Game& game = engine.game;
         game.init(19);
         game.play(black, game.vertex_of(3, 3));
         const uint64_t hash = game.hash;
@@ -27,7 +29,7 @@ TEST(GtpNewGame, ClearsTheTranspositionTable) {
         table.store(hash, searched);
 
         testing::internal::CaptureStdout();
-        dispatch_gtp_line(line, game);
+        dispatch_gtp_line(line, engine);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "= \n\n") << line;
         TreeNode fresh(pass_move, 0.0f, 1);
         table.lookup(hash, fresh);

@@ -6,7 +6,6 @@
 #include "board/clock.h"
 #include "board/game.h"
 #include "board/platform.h"
-#include "frontend/config.h"
 
 namespace {
 
@@ -45,9 +44,9 @@ TEST(Clock, ExpectedMovesIsNeverZero) {
     Game game;
     game.init(2);
     EXPECT_EQ(game.clock.moves_expected, 1);
-    EXPECT_EQ(game.clock.move_budget(black), 180000 - 100);
+    EXPECT_EQ(game.clock.move_budget(black, TimeSettings()), 180000 - 100);
     game.set_time_control(6000, 0, 0, 0);
-    EXPECT_EQ(game.clock.move_budget(black), 6000 - 100);
+    EXPECT_EQ(game.clock.move_budget(black, TimeSettings()), 6000 - 100);
 }
 
 TEST(Clock, MoveBudgets) {
@@ -82,7 +81,7 @@ TEST(Clock, MoveBudgets) {
         clock.in_byo[white] = c.in_byo;
         clock.remaining[white] = c.remaining;
         clock.stones_left[white] = c.stones_left;
-        EXPECT_EQ(clock.move_budget(white), c.expected) << c.name;
+        EXPECT_EQ(clock.move_budget(white, TimeSettings()), c.expected) << c.name;
     }
 }
 
@@ -92,18 +91,18 @@ TEST(Clock, StartsInAFullPeriodWithoutMainTime) {
     Clock stones(19, 0, 30000, 25, 0);
     EXPECT_TRUE(stones.in_byo[black]);
     EXPECT_EQ(stones.remaining[black], 30000);
-    EXPECT_EQ(stones.move_budget(black), (30000 - 100) / 25);
+    EXPECT_EQ(stones.move_budget(black, TimeSettings()), (30000 - 100) / 25);
 
     Clock one_stone(19, 0, 300, 1, 0);
-    EXPECT_EQ(one_stone.move_budget(white), 200);
+    EXPECT_EQ(one_stone.move_budget(white, TimeSettings()), 200);
 
     Clock periods(19, 0, 3000, 0, 5);
     EXPECT_TRUE(periods.in_byo[white]);
-    EXPECT_EQ(periods.move_budget(white), 2900);
+    EXPECT_EQ(periods.move_budget(white, TimeSettings()), 2900);
 
     Clock absolute(19, 0, 0, 0, 0);
     EXPECT_EQ(absolute.remaining[black], 0);
-    EXPECT_EQ(absolute.move_budget(black), 0);
+    EXPECT_EQ(absolute.move_budget(black, TimeSettings()), 0);
 }
 
 // Charges saturate instead of wrapping, and periods never go below 0.
@@ -114,7 +113,7 @@ TEST(Clock, ChargesStayInRange) {
     started_ago(absolute, black, 100000);
     absolute.stop(black);
     EXPECT_EQ(absolute.remaining[black], INT_MIN);
-    EXPECT_EQ(absolute.move_budget(black), 0);
+    EXPECT_EQ(absolute.move_budget(black, TimeSettings()), 0);
 
     Clock periods(19, 0, 100, 0, 1);
     for (int move = 0; move < 3; move++) {
@@ -177,7 +176,7 @@ TEST(Clock, AbsoluteTimeAfterFlagHasZeroBudget) {
     started_ago(clock, black, 2000);
     clock.stop(black);
     EXPECT_LT(clock.remaining[black], 0);
-    EXPECT_EQ(clock.move_budget(black), 0);
+    EXPECT_EQ(clock.move_budget(black, TimeSettings()), 0);
 }
 
 TEST(Clock, AdjustTime) {
@@ -188,7 +187,7 @@ TEST(Clock, AdjustTime) {
     stones.adjust_time(black, 9000, 7);
     EXPECT_TRUE(stones.in_byo[black]);
     EXPECT_EQ(stones.stones_left[black], 7);
-    EXPECT_EQ(stones.move_budget(black), (9000 - 100) / 7);
+    EXPECT_EQ(stones.move_budget(black, TimeSettings()), (9000 - 100) / 7);
 
     // A count of 0 reports main time again.
     stones.adjust_time(black, 30000, 0);
@@ -199,11 +198,11 @@ TEST(Clock, AdjustTime) {
     periods.adjust_time(white, 2500, 3);
     EXPECT_EQ(periods.periods_left[white], 3);
     EXPECT_EQ(periods.stones_left[white], 0);
-    EXPECT_EQ(periods.move_budget(white), 2400);
+    EXPECT_EQ(periods.move_budget(white, TimeSettings()), 2400);
     periods.adjust_time(white, 40000, 0);
     EXPECT_FALSE(periods.in_byo[white]);
     EXPECT_EQ(periods.periods_left[white], 5);
-    EXPECT_EQ(periods.move_budget(white), 3000 + (4 * 3000 + 40000 - 100) / 72 - 100);
+    EXPECT_EQ(periods.move_budget(white, TimeSettings()), 3000 + (4 * 3000 + 40000 - 100) / 72 - 100);
 }
 
 TEST(Clock, Display) {

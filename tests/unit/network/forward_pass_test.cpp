@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "frontend/config.h"
 #include "tests/unit/network/net_fixture.h"
 
 namespace {
@@ -45,8 +44,8 @@ private:
 
 class RowTiles {
 public:
-    explicit RowTiles(int tiles) { opt_rowtiles = tiles; }
-    ~RowTiles() { opt_rowtiles = 5; }
+    explicit RowTiles(int tiles) { OpenCLEngine::get()->settings.row_tiles = tiles; }
+    ~RowTiles() { OpenCLEngine::get()->settings.row_tiles = NetworkSettings().row_tiles; }
 };
 
 TEST(ForwardPass, ShippedWeightsMatchReferenceForEveryRowTileCount) {

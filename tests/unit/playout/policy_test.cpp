@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/rng.h"
-#include "frontend/config.h"
 #include "playout/nakade.h"
 #include "playout/playout_patterns.h"
 #include "playout/playout_policy.h"
@@ -94,20 +93,19 @@ TEST(PlayoutPolicy, SmallBoardHasOnePick) {
 
 TEST(PlayoutPolicy, PassShareFollowsThePassWeight) {
     global_rng().seed(42);
-    const float saved = opt_pass_weight;
-    opt_pass_weight = 1.0f;
+    PlayoutFactors factors;
+    factors.pass_weight = 1.0f;
     const int trials = 4000;
     int passes = 0;
     double expected = 0.0;
     for (int i = 0; i < trials; i++) {
         Position pos;
         pos.init(5, 0.5f);
-        int v = play_playout_move(pos, black);
+        int v = play_playout_move(pos, black, factors);
         ASSERT_EQ(pos.playout_weights.size(), 2u);
         expected += 1.0 / pos.playout_weights[1].cumulative;
         passes += v == pass_move;
     }
-    opt_pass_weight = saved;
     EXPECT_NEAR(passes / static_cast<double>(trials), expected / trials, 0.03);
 }
 

@@ -72,7 +72,7 @@ protected:
         return move;
     }
 
-    void make_search() { search.reset(new TreeSearch(game)); }
+    void make_search() { search.reset(new TreeSearch(game, default_settings())); }
 
     Game game;
     std::unique_ptr<TreeSearch> search;
@@ -210,7 +210,7 @@ TEST(EarlyExit, Table) {
     };
     for (const Case& c : cases) {
         Game game = new_game(9);
-        TreeSearch search(game);
+        TreeSearch search(game, default_settings());
         add_children(search.root, c.children);
         testing::internal::CaptureStderr();
         EXPECT_EQ(search.early_exit_allowed(), c.allowed) << c.name;
@@ -224,7 +224,7 @@ TEST(EarlyExit, Table) {
 
 TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
     Game game = new_game(9);
-    TreeSearch search(game);
+    TreeSearch search(game, default_settings());
     add_children(search.root, {{1, 0.5f, 1000, 0.8f}, {2, 0.4f, 500, 0.5f}});
     testing::internal::CaptureStderr();
     search.early_exit_allowed();
@@ -235,7 +235,7 @@ TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
 // them as win rates within 0-100%.
 TEST(Reports, WinRatesStayWithinPercent) {
     Game game = new_game(9);
-    TreeSearch search(game);
+    TreeSearch search(game, default_settings());
     search.root.visits = 200;
     search.root.black_value_sum = 200 * 1.03;
     TreeNode* high = add_child(search.root, vertex_at(9, "e5"), 0.5f, 100, 100 * 1.04);
@@ -264,7 +264,7 @@ TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
                    Case{true, true, {0.6f, 0.1f}, false}, Case{true, false, {}, false}}) {
         Game game = new_game(19);
         if (c.after_pass) game.play_pass();
-        TreeSearch search(game);
+        TreeSearch search(game, default_settings());
         search.use_network = c.network;
         for (size_t i = 0; i < c.priors.size(); i++) add_child(search.root, 100 + int(i), c.priors[i]);
         EXPECT_EQ(search.is_obvious_move(), c.obvious);

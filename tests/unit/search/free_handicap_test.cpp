@@ -13,9 +13,9 @@ struct Placed {
     std::string output;
 };
 
-Placed place(Game& game, int n) {
+Placed place(Game& game, int n, const SearchSettings& settings) {
     testing::internal::CaptureStderr();
-    bool accepted = place_free_handicap(game, n);
+    bool accepted = place_free_handicap(game, settings, n);
     return {accepted, testing::internal::GetCapturedStderr()};
 }
 
@@ -30,7 +30,7 @@ void expect_handicap_start(const Game& game, int stones) {
 }
 
 TEST(FreeHandicap, StarPointsGridAndSearches) {
-    SearchSettings settings(1, 20);
+    SearchSettings settings = test_settings(1, 20);
     struct Case {
         int size;
         int asked;
@@ -40,7 +40,7 @@ TEST(FreeHandicap, StarPointsGridAndSearches) {
     for (Case c : {Case{19, 4, 4, false}, Case{19, 12, 12, false}, Case{13, 12, 12, true},
                    Case{7, 30, 24, true}, Case{2, 3, 2, true}}) {
         Game game = new_game(c.size);
-        Placed result = place(game, c.asked);
+        Placed result = place(game, c.asked, settings);
         EXPECT_TRUE(result.accepted);
         expect_handicap_start(game, c.stones);
         EXPECT_EQ(result.output.find("MC winrate=") != std::string::npos, c.searched)
@@ -49,15 +49,15 @@ TEST(FreeHandicap, StarPointsGridAndSearches) {
 }
 
 TEST(FreeHandicap, StoneTexts) {
-    SearchSettings settings(1, 20);
+    SearchSettings settings = test_settings(1, 20);
     Game four = new_game(19);
-    place(four, 4);
+    place(four, 4, settings);
     EXPECT_EQ(four.stones_text(), "d4 d16 q4 q16");
     Game two = new_game(19);
-    place(two, 2);
+    place(two, 2, settings);
     EXPECT_EQ(two.stones_text(), "d4 q16");
     Game twelve = new_game(19);
-    place(twelve, 12);
+    place(twelve, 12, settings);
     for (const char* grid : {"d7", "d13", "g4"}) {
         EXPECT_EQ(twelve.squares[vertex_at(19, grid)], black) << grid;
     }
@@ -77,7 +77,7 @@ TEST(FreeHandicap, InvalidCountsAndBegunGamesAreRefused) {
         if (*c.stones) game.play(*c.stones == 'b' ? black : white, vertex_at(c.size, "b2"));
         const uint64_t hash = game.hash;
         const std::size_t entries = game.history.size();
-        Placed result = place(game, c.asked);
+        Placed result = place(game, c.asked, default_settings());
         EXPECT_FALSE(result.accepted) << c.size << "x" << c.size << " with " << c.asked;
         EXPECT_EQ(game.hash, hash);
         EXPECT_EQ(game.history.size(), entries);

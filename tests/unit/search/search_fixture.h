@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board/game.h"
-#include "frontend/config.h"
+#include "search/search_settings.h"
 #include "search/tree_node.h"
 
 // Vertex of a move text such as "d4" on a board of the given size.
@@ -30,25 +30,21 @@ inline TreeNode* add_child(TreeNode& parent, int move, float prior, int visits =
     return child;
 }
 
-// Search settings for one test, restored afterwards.
-class SearchSettings {
-public:
-    SearchSettings(int threads, int playouts)
-        : threads_(opt_threads), playouts_(opt_playouts), ponder_(opt_ponder) {
-        opt_threads = threads;
-        opt_playouts = playouts;
-    }
-    ~SearchSettings() {
-        opt_threads = threads_;
-        opt_playouts = playouts_;
-        opt_ponder = ponder_;
-    }
+// The engine's settings without options: every hardware thread, no
+// playout limit.
+inline SearchSettings default_settings() {
+    SearchSettings settings;
+    settings.threads = default_search_threads();
+    return settings;
+}
 
-private:
-    int threads_;
-    int playouts_;
-    bool ponder_;
-};
+// The default settings with the given threads and playout limit.
+inline SearchSettings test_settings(int threads, int playouts) {
+    SearchSettings settings = default_settings();
+    settings.threads = threads;
+    settings.playouts = playouts;
+    return settings;
+}
 
 inline Game new_game(int size, float komi = 7.5f) {
     Game game;

@@ -35,12 +35,12 @@ Game middle_game(int size) {
 }
 
 TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
-    SearchSettings settings(1, 1000);
+    SearchSettings settings = test_settings(1, 1000);
     Game game = middle_game(9);
     set_side_to_move(game, black);
     int before = stored_visits(game);
     NeuralNet::get();  // its start-up report comes first, as in the engine
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -52,11 +52,11 @@ TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
 }
 
 TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
-    SearchSettings settings(1, 20);
+    SearchSettings settings = test_settings(1, 20);
     Game game = middle_game(9);
     ASSERT_EQ(game.to_move, black);
     uint64_t hash = game.hash;
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     search.think(white, 0);
     testing::internal::GetCapturedStderr();
@@ -68,12 +68,12 @@ TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
 // Canadian byo-yomi with the block's time used up: a zero budget still
 // searches once and the move costs one stone of the block.
 TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
-    SearchSettings settings(1, 1000000);
+    SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.set_time_control(0, 30000, 25, 0);
     game.clock.adjust_time(black, 0, 25);
     int before = stored_visits(game);
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -82,12 +82,12 @@ TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
 }
 
 TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
-    SearchSettings settings(1, 1000000);
+    SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     game.set_time_control(0, 30000, 25, 0);
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -99,10 +99,10 @@ TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
 }
 
 TEST(Think, WorkersAddSimulations) {
-    SearchSettings settings(4, 400);
+    SearchSettings settings = test_settings(4, 400);
     Game game = middle_game(9);
     int before = stored_visits(game);
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -112,12 +112,12 @@ TEST(Think, WorkersAddSimulations) {
 }
 
 TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
-    SearchSettings settings(4, 1);
+    SearchSettings settings = test_settings(4, 1);
     Game game = middle_game(9);
     uint64_t hash = game.hash;
     int before = stored_visits(game);
     int polls = 0;
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     testing::internal::CaptureStderr();
     search.ponder_until([&] { return ++polls == 300; });
     std::string out = testing::internal::GetCapturedStderr();
@@ -133,12 +133,12 @@ TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
 // A child whose move recreates an earlier position is marked invalid when a
 // simulation first plays it; the playout is credited to its parent.
 TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
-    SearchSettings settings(1, 1);
+    SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(7);
     int repeat = vertex_at(7, "b2");
     game.ko_hash_history.restart(game.ko_hash_after(game.to_move, repeat));
     game.ko_hash_history.push_back(game.ko_hash);
-    TreeSearch search(game);
+    TreeSearch search(game, settings);
     TreeNode* child = add_child(search.root, repeat, 1.0f);
     add_child(search.root, pass_move, 0.0f);
     search.root.visits = 5;  // above the threshold, below anything stored
@@ -151,11 +151,11 @@ TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
 }
 
 TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
-    SearchSettings settings(2, 50);
+    SearchSettings settings = test_settings(2, 50);
     Game game = middle_game(9);
     testing::internal::CaptureStderr();
-    int move = search_and_play(game, black, 0);
-    go_command(game);
+    int move = search_and_play(game, settings, black, 0);
+    go_command(game, settings);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 8);
     if (move > 0) {
@@ -165,31 +165,31 @@ TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
 }
 
 TEST(SearchCommands, NoPonderAfterResignationOrWhenOff) {
-    SearchSettings settings(1, 1);
+    SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(9);
     // A ponder search would report on standard error and wait for input.
     game.play(black, resign_move);
     const uint64_t hash = game.hash;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game);
+    ponder_after_reply(game, settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.hash, hash);
-    opt_ponder = false;
+    settings.ponder = false;
     game.play(white, vertex_at(9, "a1"));
     const int moves = game.move_number;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game);
+    ponder_after_reply(game, settings);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.move_number, moves);
 }
 
 TEST(SearchCommands, AutoStopsAfterTwoPassesYetPlaysOnce) {
-    SearchSettings settings(1, 10);
+    SearchSettings settings = test_settings(1, 10);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     testing::internal::CaptureStderr();
-    auto_command(game);
+    auto_command(game, settings);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 9);
     EXPECT_EQ(game.last_move, pass_move);

@@ -103,7 +103,7 @@ TEST(TranspositionTable, LowBitsPickTheSlot) {
 // What one search stored gives the root of the next one its visits, so the
 // new root expands on its first simulation.
 TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
-    SearchSettings settings(1, 100);
+    SearchSettings settings = test_settings(1, 100);
     Game game = new_game(7);
     game.play(black, vertex_at(7, "c3"));
     game.play(white, vertex_at(7, "e5"));
@@ -111,7 +111,7 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
 
     int stored;
     {
-        TreeSearch first(game);
+        TreeSearch first(game, settings);
         for (int i = 0; i < 30; i++) {
             GamePosition position = game;
             first.play_simulation(position, first.root);
@@ -120,7 +120,7 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
     }
     EXPECT_GE(stored, 30);
 
-    TreeSearch second(game);
+    TreeSearch second(game, settings);
     GamePosition position = game;
     second.play_simulation(position, second.root);
     EXPECT_EQ(second.root.visit_count(), stored + 1);

@@ -28,8 +28,8 @@ TEST(TreeNode, FreshNodeHasEvenAmafRateAndNoChildren) {
     EXPECT_DOUBLE_EQ(node.amaf_rate(), 0.5);
     EXPECT_EQ(node.visit_count(), 0);
     EXPECT_TRUE(node.is_valid());
-    EXPECT_EQ(node.select_child(black, false), nullptr);
-    EXPECT_EQ(node.select_child(black, true), nullptr);
+    EXPECT_EQ(node.select_child(black, false, SelectionSettings()), nullptr);
+    EXPECT_EQ(node.select_child(black, true, SelectionSettings()), nullptr);
 }
 
 TEST(TreeNode, WinRateIsFromBlacksSide) {
@@ -52,7 +52,7 @@ TEST(SelectChild, AmafModeWidensWithParentVisits) {
         // Priors rise along the list, so the last child considered wins.
         std::vector<TreeNode*> kids;
         for (int i = 0; i < 14; i++) kids.push_back(add_child(root, 100 + i, 0.01f * (i + 1)));
-        EXPECT_EQ(index_of(root, root.select_child(black, false)), c.expected)
+        EXPECT_EQ(index_of(root, root.select_child(black, false, SelectionSettings())), c.expected)
             << "parent visits " << c.parent_visits;
     }
 }
@@ -63,11 +63,11 @@ TEST(SelectChild, InvalidChildrenAreSkippedAndNotCounted) {
     TreeNode* b = add_child(root, 11, 0.1f);
     TreeNode* c = add_child(root, 12, 0.2f);
     a->invalidate();
-    EXPECT_EQ(root.select_child(black, false), c);
+    EXPECT_EQ(root.select_child(black, false, SelectionSettings()), c);
     b->invalidate();
     c->invalidate();
-    EXPECT_EQ(root.select_child(black, false), nullptr);
-    EXPECT_EQ(root.select_child(black, true), nullptr);
+    EXPECT_EQ(root.select_child(black, false, SelectionSettings()), nullptr);
+    EXPECT_EQ(root.select_child(black, true, SelectionSettings()), nullptr);
 }
 
 // A visited child (10 visits, 7 black wins, AMAF 10/20, prior 0.5) is worth
@@ -82,7 +82,7 @@ TEST(SelectChild, AmafModeBlendsAmafAndWinRate) {
         TreeNode root(pass_move, 0.0f, 1);
         TreeNode* visited = add_child(root, 10, 0.5f, 10, 7.0);
         TreeNode* fresh = add_child(root, 11, c.unvisited_prior);
-        EXPECT_EQ(root.select_child(c.colour, false), c.visited_wins ? visited : fresh)
+        EXPECT_EQ(root.select_child(c.colour, false, SelectionSettings()), c.visited_wins ? visited : fresh)
             << "colour " << c.colour << " prior " << c.unvisited_prior;
     }
 }
@@ -92,11 +92,11 @@ TEST(SelectChild, NetworkModePicksHighestPriorAmongUnvisited) {
     add_child(root, 10, 0.3f);
     TreeNode* best = add_child(root, 11, 0.5f);
     add_child(root, pass_move, 0.0f);
-    EXPECT_EQ(root.select_child(black, true), best);
+    EXPECT_EQ(root.select_child(black, true, SelectionSettings()), best);
 
     TreeNode only_pass(pass_move, 0.0f, 1);
     add_child(only_pass, pass_move, 0.0f);
-    EXPECT_EQ(only_pass.select_child(black, true), nullptr);
+    EXPECT_EQ(only_pass.select_child(black, true, SelectionSettings()), nullptr);
 }
 
 // B = 101 gives a widening factor of about 47.2: a second child of prior
@@ -107,7 +107,7 @@ TEST(SelectChild, NetworkModeStopsAtFirstNarrowPrior) {
         TreeNode* visited = add_child(root, 10, 0.5f, 100, 50.0);
         add_child(root, 11, second_prior);
         TreeNode* far = add_child(root, 12, 0.4f);
-        EXPECT_EQ(root.select_child(black, true), second_prior < 0.01f ? visited : far);
+        EXPECT_EQ(root.select_child(black, true, SelectionSettings()), second_prior < 0.01f ? visited : far);
     }
 }
 
@@ -115,10 +115,10 @@ TEST(SelectChild, NetworkModeConsidersOnlyFirst35) {
     TreeNode root(pass_move, 0.0f, 1);
     for (int i = 0; i < 35; i++) add_child(root, 100 + i, 0.01f);
     TreeNode* late = add_child(root, 200, 0.9f);
-    TreeNode* chosen = root.select_child(black, true);
+    TreeNode* chosen = root.select_child(black, true, SelectionSettings());
     EXPECT_EQ(index_of(root, chosen), 0);
     root.child()->invalidate();  // now the 36th valid child is inside the window
-    EXPECT_EQ(root.select_child(black, true), late);
+    EXPECT_EQ(root.select_child(black, true, SelectionSettings()), late);
 }
 
 TEST(SelectChild, NetworkModeValueOfVisitedChild) {
@@ -126,8 +126,8 @@ TEST(SelectChild, NetworkModeValueOfVisitedChild) {
     TreeNode root(pass_move, 0.0f, 1);
     TreeNode* strong = add_child(root, 10, 0.4f, 50, 40.0);
     TreeNode* weak = add_child(root, 11, 0.4f, 50, 10.0);
-    EXPECT_EQ(root.select_child(black, true), strong);
-    EXPECT_EQ(root.select_child(white, true), weak);
+    EXPECT_EQ(root.select_child(black, true, SelectionSettings()), strong);
+    EXPECT_EQ(root.select_child(white, true, SelectionSettings()), weak);
 }
 
 struct AmafCase {

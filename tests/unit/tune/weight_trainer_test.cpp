@@ -284,7 +284,7 @@ TEST(RunMmTraining, UnreadableFileLeavesTheModelEmptyAndWritesNothing) {
     EXPECT_THROW(
         {
             try {
-                model.run_mm_training(dir.path + "/missing.sgf");
+                run_mm_training(model, dir.path + "/missing.sgf", 1);
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), "Error opening file");
                 throw;
@@ -303,7 +303,7 @@ TEST(RunMmTraining, CollectionWithoutPositionsFails) {
     PriorWeights model;
     testing::internal::CaptureStderr();
     try {
-        model.run_mm_training(dir.write("empty.sgf", ""));
+        run_mm_training(model, dir.write("empty.sgf", ""), 1);
         FAIL() << "returned";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "No training positions");
