@@ -1,18 +1,21 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "board/position.h"
+#include "board/scored_move.h"
 
-class TreeNode;
+// Receives the scored moves of a finished evaluation, on the evaluating
+// thread, with the position evaluated.
+using EvalDone = std::function<void(const Position& position, const ScoredMoveList& moves)>;
 
 // One evaluation of a tree leaf, made by NeuralNet::request_evaluation and
-// deleted by NeuralNet::complete_evaluation after the leaf is expanded.
+// deleted by NeuralNet::complete_evaluation once done has been called.
 struct EvalRequest {
-    std::atomic<int>* node_count = nullptr;
     Position position;
-    TreeNode* node = nullptr;
+    EvalDone done;
     int symmetry = 0;
     std::atomic<int>* in_flight = nullptr;
     std::vector<float> output;

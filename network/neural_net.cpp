@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "board/rng.h"
 #include "network/network_weights.h"
 #include "network/opencl_engine.h"
-
-LeafExpander NeuralNet::leaf_expander = nullptr;
 
 NeuralNet* NeuralNet::get() { return start(NetworkSettings()); }
 
@@ -102,16 +101,15 @@ ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode) {
     return list;
 }
 
-void NeuralNet::request_evaluation(std::atomic<int>* node_count, const Position& pos, TreeNode* node) {
+void NeuralNet::request_evaluation(const Position& pos, EvalDone done) {
     if (pos.size != 19) return;
     const uint32_t draw = global_rng().next();
     auto* request = new EvalRequest();
     InputPlanes planes;
     gather_input_planes(pos, planes);
     OpenCLEngine* engine = OpenCLEngine::get();
-    request->node_count = node_count;
     request->position = pos;
-    request->node = node;
+    request->done = std::move(done);
     request->output.assign(net_vector_floats, 0.0f);
     request->input.assign(net_vector_floats, 0.0f);
     request->in_flight = &engine->thread_data.get()->in_flight;
@@ -125,7 +123,7 @@ void NeuralNet::complete_evaluation(EvalRequest* request) {
     std::vector<float> probabilities(net_points);
     softmax(request->output, probabilities);
     ScoredMoveList list = scored_empty_points(request->position, probabilities, request->symmetry);
-    if (leaf_expander != nullptr) leaf_expander(request->node, request->node_count, request->position, list);
+    if (request->done) request->done(request->position, list);
     delete request;
     OpenCLEngine::get()->pending -= 1;
 }

@@ -1,21 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "board/position.h"
+#include "board/scored_move.h"
 #include "network/eval_request.h"
 #include "network/input_planes.h"
 #include "network/network_settings.h"
-#include "search/scored_move.h"
-
-class TreeNode;
-
-// Hands the scored moves of an evaluated leaf to the tree; the search sets it
-// (TreeNode::expand_from_scored_moves with the request's node count and
-// position). Without one the list is dropped.
-using LeafExpander = void (*)(TreeNode* node, std::atomic<int>* node_count, const Position& position,
-                              const ScoredMoveList& moves);
 
 // The network front: move priors of 19x19 positions from the OpenCL engine.
 class NeuralNet {
@@ -32,12 +23,12 @@ public:
     ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry);
     // Mode 0: identity symmetry; 1: one random symmetry; 2: mean of all 8.
     ScoredMoveList get_scored_moves(const Position& pos, int mode);
-    void request_evaluation(std::atomic<int>* node_count, const Position& pos, TreeNode* node);
+    // Evaluates pos under one random symmetry and hands the scored moves to
+    // done; nothing happens for a board other than 19x19.
+    void request_evaluation(const Position& pos, EvalDone done);
     void complete_evaluation(EvalRequest* request);
     bool self_test(const Position& pos);
     void benchmark(const Position& pos);
-
-    static LeafExpander leaf_expander;
 
 private:
     NeuralNet() = default;

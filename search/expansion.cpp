@@ -1,9 +1,7 @@
 #include <algorithm>
 
 #include "board/spinlock.h"
-#include "playout/prior_weights.h"
-#include "playout/territory_maps.h"
-#include "search/search_hooks.h"
+#include "search/prior_source.h"
 #include "search/tree_node.h"
 
 namespace {
@@ -25,35 +23,13 @@ bool keeps_liberty(const Board& board, int colour, int vertex) {
 
 }  // namespace
 
-void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, bool use_network, bool root) {
+void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root) {
     {
         SpinLockGuard guard(lock);
-        if (has_children() || pos.passes >= 2 || !search_thread_can_queue() || expanding) return;
+        if (has_children() || pos.passes >= 2 || !priors.can_expand() || expanding) return;
         expanding = true;
     }
-
-    if (use_network) {
-        if (root) {
-            network_expand_root(node_count, pos, *this);
-        } else {
-            network_expand_leaf(node_count, pos, *this);
-        }
-        return;
-    }
-
-    std::vector<int32_t> territory = territory_map(pos);
-    std::vector<int32_t> moyo = moyo_map(pos);
-    ScoredMoveList list;
-    list.reserve(pos.empty_count + 1);
-    int colour = pos.to_move;
-    for (int i = 0; i < pos.empty_count; i++) {
-        int v = pos.empty_points[i];
-        if (v == pos.ko_vertex || !pos.not_own_eye(v) || pos.is_suicide(v, colour)) continue;
-        list.push_back({feature_strength(pos, territory, moyo, v), v});
-    }
-    float pass_score = root ? feature_strength(pos, territory, moyo, pass_move) : 0.0f;
-    list.push_back({pass_score, pass_move});
-    create_children(node_count, pos, std::move(list));
+    priors.expand(*this, node_count, pos, root);
 }
 
 void TreeNode::expand_from_scored_moves(std::atomic<int>* node_count, const Position& pos,

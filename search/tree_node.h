@@ -5,11 +5,12 @@
 
 #include "board/position.h"
 #include "board/spinlock.h"
-#include "search/scored_move.h"
+#include "board/scored_move.h"
 #include "search/search_settings.h"
 
 class GamePosition;
 class Playout;
+class PriorSource;
 class TreeNode;
 
 // Expansion links at most this many children.
@@ -64,7 +65,10 @@ public:
     void sort_children(int colour);
 
     // Expansion.
-    void expand(std::atomic<int>* node_count, const Position& pos, bool use_network, bool root);
+    // Takes the children's priors from priors, unless the node already has
+    // children, is being expanded, follows two passes, or the calling thread
+    // may not start another expansion.
+    void expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root);
     void expand_from_scored_moves(std::atomic<int>* node_count, const Position& pos,
                                   const ScoredMoveList& list);
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);

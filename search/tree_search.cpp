@@ -9,8 +9,8 @@
 #include "board/platform.h"
 #include "board/spinlock.h"
 #include "board/zobrist.h"
+#include "book/opening_book.h"
 #include "playout/ownership.h"
-#include "search/search_hooks.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -26,7 +26,7 @@ std::vector<std::thread> start_workers(Game* game, TreeSearch* search, TreeNode*
 
 void stop_workers(TreeSearch& search, std::vector<std::thread>& workers) {
     search.running.store(false, std::memory_order_relaxed);
-    search_wait_idle();
+    search.priors->wait_idle();
     for (std::thread& t : workers) t.join();
 }
 
@@ -47,19 +47,20 @@ TreeSearch::TreeSearch(Game& game, const SearchSettings& settings)
       settings(settings),
       root(pass_move, 0.0f, 1),
       max_playouts(settings.playouts == 0 ? std::numeric_limits<int>::max() : settings.playouts),
-      use_network(settings.use_network && game.size == 19) {}
+      use_network(settings.use_network && game.size == 19),
+      priors(use_network ? static_cast<PriorSource*>(&network_priors) : &feature_priors) {}
 
 int TreeSearch::think(int colour, int flags) {
     Clock& clock = game->clock;
     clock.start[colour] = ClockSample();
-    search_thread_init();
+    priors->start_thread();
     set_side_to_move(*game, colour);
     uint32_t t0 = tick_count();
     clock.moves_expected = expected_moves(game->size);
     int budget = clock.move_budget(colour, settings.time);
 
     if (game->move_number < book_ply_limit) {
-        int book = search_book_move(*game);
+        int book = choose_book_move(*game);
         if (book != -1) return book;
     }
 
@@ -73,7 +74,7 @@ int TreeSearch::think(int colour, int flags) {
         diag_printf("W+%3.1f\n", -score);
     }
 
-    root.expand(&node_count, *game, use_network, true);
+    root.expand(&node_count, *game, *priors, true);
     root.remove_superko_children(*game);
     // Nothing to search (two passes already played): pass at once.
     if (!root.has_children()) return pass_move;
@@ -116,7 +117,7 @@ int TreeSearch::think(int colour, int flags) {
 void TreeSearch::ponder() { ponder_until(input_pending); }
 
 void TreeSearch::ponder_until(const std::function<bool()>& stop) {
-    search_thread_init();
+    priors->start_thread();
     OwnershipStats::instance().clear();
     mc_win_rate(*game, 64);
 
@@ -145,7 +146,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     bool amaf = true;
     if (!node.has_children() && node.visit_count() > node.expand_threshold &&
         node_count.load(std::memory_order_relaxed) < max_tree_nodes) {
-        node.expand(&node_count, position, use_network, false);
+        node.expand(&node_count, position, *priors, false);
     }
     if (!node.has_children()) {
         result.run(position, false, true);
@@ -185,12 +186,11 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
 }
 
 void UCTWorker::operator()() {
-    search_thread_init();
+    search->priors->start_thread();
     GamePosition position;
     do {
         position = *game;
         search->play_simulation(position, *root);
     } while (search->running.load(std::memory_order_relaxed));
-    search_wait_idle();
-    search_thread_exit();
+    search->priors->wait_idle();
 }

@@ -6,6 +6,8 @@
 
 #include "board/game.h"
 #include "playout/playout.h"
+#include "search/feature_priors.h"
+#include "search/network_priors.h"
 #include "search/search_settings.h"
 #include "search/tree_node.h"
 
@@ -14,6 +16,9 @@ constexpr int avoid_pass_flag = 1;
 constexpr int never_resign_flag = 2;
 
 constexpr int max_tree_nodes = 10000000;
+
+// The book is asked while fewer moves than this have been played.
+constexpr int book_ply_limit = 30;
 
 // The search of one decision on a game it does not own.
 class TreeSearch {
@@ -45,6 +50,9 @@ public:
     int max_playouts;
     float chosen_win_rate = 0.0f;
     bool use_network;
+    FeaturePriors feature_priors;
+    NetworkPriors network_priors;
+    PriorSource* priors;  // one of the two, as use_network says
 };
 
 // The body of a search worker thread.

@@ -28,8 +28,9 @@ TEST(NeuralNet, SmallBoardsGetNoMovesAndNoRequest) {
         Position pos;
         pos.init(size, 7.5f);
         for (int mode : {0, 1, 2}) EXPECT_TRUE(net->get_scored_moves(pos, mode).empty());
-        std::atomic<int> nodes{0};
-        net->request_evaluation(&nodes, pos, nullptr);
+        bool done = false;
+        net->request_evaluation(pos, [&done](const Position&, const ScoredMoveList&) { done = true; });
+        EXPECT_FALSE(done);
         EXPECT_EQ(OpenCLEngine::get()->pending.load(), 0);
     }
 }
@@ -69,25 +70,13 @@ TEST(NeuralNet, AveragedModeIsTheMeanOfTheEightSymmetries) {
     for (size_t i = 0; i < sum.size(); i++) EXPECT_FLOAT_EQ(mean[i].score, sum[i] * 0.125f);
 }
 
+// What the completion of one evaluation handed over, and the counts it saw.
 struct CapturedExpansion {
-    static TreeNode* node;
-    static std::atomic<int>* node_count;
-    static ScoredMoveList moves;
-    static int in_flight;
-    static int pending;
-    static void expand(TreeNode* n, std::atomic<int>* count, const Position&, const ScoredMoveList& list) {
-        node = n;
-        node_count = count;
-        moves = list;
-        in_flight = OpenCLEngine::get()->thread_data.get()->in_flight.load();
-        pending = OpenCLEngine::get()->pending.load();
-    }
+    const Position* position = nullptr;
+    ScoredMoveList moves;
+    int in_flight = -1;
+    int pending = -1;
 };
-TreeNode* CapturedExpansion::node = nullptr;
-std::atomic<int>* CapturedExpansion::node_count = nullptr;
-ScoredMoveList CapturedExpansion::moves;
-int CapturedExpansion::in_flight = -1;
-int CapturedExpansion::pending = -1;
 
 TEST(NeuralNet, LadderPointsAreSilencedOnlyInTheSynchronousList) {
     started_engine();
@@ -102,18 +91,20 @@ TEST(NeuralNet, LadderPointsAreSilencedOnlyInTheSynchronousList) {
     };
     for (int mode : {0, 1, 2}) EXPECT_EQ(score_at(net->get_scored_moves(pos, mode)), 0.0f);
 
-    NeuralNet::leaf_expander = CapturedExpansion::expand;
-    std::atomic<int> nodes{0};
-    auto* fake_node = reinterpret_cast<TreeNode*>(&nodes);
-    net->request_evaluation(&nodes, pos, fake_node);
-    NeuralNet::leaf_expander = nullptr;
-    EXPECT_EQ(CapturedExpansion::node, fake_node);
-    EXPECT_EQ(CapturedExpansion::node_count, &nodes);
-    EXPECT_EQ(CapturedExpansion::moves.size(), static_cast<size_t>(pos.empty_count));
-    EXPECT_GT(score_at(CapturedExpansion::moves), 0.0f);
+    CapturedExpansion captured;
+    net->request_evaluation(pos, [&captured](const Position& evaluated, const ScoredMoveList& moves) {
+        captured.position = &evaluated;
+        captured.moves = moves;
+        captured.in_flight = OpenCLEngine::get()->thread_data.get()->in_flight.load();
+        captured.pending = OpenCLEngine::get()->pending.load();
+    });
+    ASSERT_NE(captured.position, nullptr);
+    EXPECT_EQ(captured.position->hash, pos.hash);
+    EXPECT_EQ(captured.moves.size(), static_cast<size_t>(pos.empty_count));
+    EXPECT_GT(score_at(captured.moves), 0.0f);
     // The completion has given back the thread's count, not yet the engine's.
-    EXPECT_EQ(CapturedExpansion::in_flight, 0);
-    EXPECT_EQ(CapturedExpansion::pending, 1);
+    EXPECT_EQ(captured.in_flight, 0);
+    EXPECT_EQ(captured.pending, 1);
     EXPECT_EQ(OpenCLEngine::get()->pending.load(), 0);
 }
 

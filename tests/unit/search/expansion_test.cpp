@@ -8,6 +8,7 @@
 #include "board/position.h"
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
+#include "search/feature_priors.h"
 #include "search/tree_node.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -102,12 +103,13 @@ TEST(ExpandFromScoredMoves, DropsKoEyesAndSuicideKeepsCaptures) {
 // Feature priors: every legal non-eye point and pass; pass is scored by the
 // model only at the root.
 TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
+    FeaturePriors features;
     for (bool at_root : {true, false}) {
         GamePosition pos = empty_position(5);
         place(pos, black, {"c3"});
         std::atomic<int> count{0};
         TreeNode node(pass_move, 0.0f, 1);
-        node.expand(&count, pos, false, at_root);
+        node.expand(&count, pos, features, at_root);
 
         EXPECT_EQ(count.load(), 25);
         TreeNode* pass = child_with_move(node, pass_move);
@@ -119,23 +121,24 @@ TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
         ASSERT_NE(c4, nullptr);
         EXPECT_FLOAT_EQ(c4->prior, feature_strength(pos, territory_map(pos), moyo_map(pos), c4->move));
 
-        node.expand(&count, pos, false, at_root);
+        node.expand(&count, pos, features, at_root);
         EXPECT_EQ(count.load(), 25);
     }
 }
 
 TEST(Expand, TwoPassesRefuseWithoutBlockingALaterExpansion) {
+    FeaturePriors features;
     GamePosition pos = empty_position(5);
     pos.play_pass();
     pos.play_pass();
     std::atomic<int> count{0};
     TreeNode node(pass_move, 0.0f, 1);
-    node.expand(&count, pos, false, false);
+    node.expand(&count, pos, features, false);
     EXPECT_FALSE(node.has_children());
     EXPECT_FALSE(node.expanding);
 
     pos.passes = 1;
-    node.expand(&count, pos, false, false);
+    node.expand(&count, pos, features, false);
     EXPECT_TRUE(node.has_children());
 }
 

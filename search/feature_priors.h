@@ -1,0 +1,11 @@
+#pragma once
+
+#include "search/prior_source.h"
+
+// Priors from the feature and pattern model over the current OwnershipStats:
+// every empty point that is not the ko point, an own eye or suicide, and the
+// pass (scored at the root only).
+class FeaturePriors : public PriorSource {
+public:
+    void expand(TreeNode& node, std::atomic<int>* node_count, const Position& pos, bool root) override;
+};
