@@ -6,13 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include "board/diag.h"
-#include "board/rng.h"
 
 uint32_t tick_count() {
     timespec now;
@@ -106,16 +103,4 @@ bool input_pending() {
     if (ioctl(0, FIONREAD, &waiting) < 0) exit_no_input();
     if (waiting > 0) return true;
     exit_no_input();
-}
-
-Rng& global_rng() {
-    static std::atomic<uint32_t> threads_seeded{0};
-    thread_local Rng rng = [] {
-        uint32_t index = threads_seeded.fetch_add(1, std::memory_order_relaxed);
-        uint32_t mixed = static_cast<uint32_t>(std::time(nullptr)) ^ (index * 0x9E3779B9u);
-        Rng seeded(0);
-        seeded.seed(static_cast<int32_t>(mixed));
-        return seeded;
-    }();
-    return rng;
 }

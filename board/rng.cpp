@@ -1,5 +1,6 @@
 #include "board/rng.h"
 
+#include <atomic>
 #include <ctime>
 
 Rng::Rng(int32_t seed_value) {
@@ -26,4 +27,35 @@ uint32_t Rng::next() {
     b = ((s3 << 3) ^ s3) >> 11;
     s3 = ((s3 & 0xFFFFFFF0u) << 17) ^ b;
     return s1 ^ s2 ^ s3;
+}
+
+namespace {
+
+// Generators made from now on start from this base, mixed with their
+// thread's index; the calendar time until fix_rng_seed is called.
+std::atomic<bool> seed_fixed{false};
+std::atomic<uint32_t> fixed_seed{0};
+std::atomic<uint32_t> threads_seeded{0};
+
+Rng thread_generator() {
+    uint32_t index = threads_seeded.fetch_add(1, std::memory_order_relaxed);
+    uint32_t base = seed_fixed.load() ? fixed_seed.load() : static_cast<uint32_t>(std::time(nullptr));
+    Rng seeded(0);
+    seeded.seed(static_cast<int32_t>(base ^ (index * 0x9E3779B9u)));
+    return seeded;
+}
+
+}  // namespace
+
+Rng& global_rng() {
+    thread_local Rng rng = thread_generator();
+    return rng;
+}
+
+void fix_rng_seed(uint32_t seed) {
+    Rng& own = global_rng();
+    fixed_seed.store(seed);
+    seed_fixed.store(true);
+    threads_seeded.store(0);
+    own = thread_generator();
 }

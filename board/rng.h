@@ -12,5 +12,11 @@ public:
     uint32_t s1, s2, s3;
 };
 
-// The process-wide generator; safe to draw from on any thread.
+// The calling thread's generator: each thread draws from its own, started
+// from the calendar time and the thread's index.
 Rng& global_rng();
+
+// From now on the generators start from seed instead of the calendar time;
+// the calling thread's restarts at once (as thread 0). Runs that must repeat
+// exactly (the behaviour check) use it with one search thread.
+void fix_rng_seed(uint32_t seed);

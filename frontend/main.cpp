@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
         Rng rng(zobrist_seed);
         init_zobrist_keys(rng);
     }
+
+    // A fixed generator seed for runs that must repeat exactly.
+    if (const char* seed = std::getenv("VEXLO_SEED")) fix_rng_seed(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
 
     PriorWeights::instance();
     PlayoutPatterns::instance();

@@ -1,0 +1,89 @@
+// The engine's play signature: fixed-seed, fixed-playout searches with the
+// feature priors on one thread over a fixed set of 9x9 and 19x19 positions.
+// Prints one line: the total node count and a hash of the chosen moves.
+// A change that should not change play must leave it as it was.
+//
+// usage: signature [playouts]  (the search's own lines go to standard error)
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "board/rng.h"
+#include "board/zobrist.h"
+#include "playout/playout_patterns.h"
+#include "playout/prior_weights.h"
+#include "search/search_settings.h"
+#include "search/tree_search.h"
+#include "sgf/sgf_commands.h"
+
+namespace {
+
+struct SignaturePosition {
+    int size;
+    std::vector<const char*> moves;  // alternating from black
+};
+
+const SignaturePosition small_positions[] = {
+    {9, {"e5", "c5", "g5", "e3", "e7", "c7", "c3", "g3", "g7"}},
+    {9, {"e5", "d3", "c4", "c3", "b3", "d4", "d5", "e4", "f4", "f3", "g3"}},
+    {9, {"c3", "g7", "g3", "c7", "e5", "e7", "d6", "f6", "d7", "e8", "d8"}},
+    {9, {"d4", "f6", "f4", "d6", "e5", "c5", "c4", "g5", "g4", "e6", "b5", "b6"}},
+};
+
+// Moves into the game record that the 19x19 positions are taken at.
+const int record_moves[] = {40, 90, 150, 210};
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+struct Tally {
+    uint64_t nodes = 0;
+    uint64_t moves_hash = 0;
+};
+
+void search_once(Game& game, const SearchSettings& settings, Tally& tally) {
+    TreeSearch search(game, settings);
+    int move = search.think(game.to_move, 0);
+    tally.nodes += static_cast<uint64_t>(search.node_count.load());
+    tally.moves_hash = mix(tally.moves_hash, static_cast<uint64_t>(move + 2));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SearchSettings settings;
+    settings.threads = 1;
+    settings.playouts = argc > 1 ? std::atoi(argv[1]) : 1000;
+    settings.ponder = false;
+    settings.use_network = false;
+
+    Rng rng(zobrist_seed);
+    init_zobrist_keys(rng);
+    PriorWeights::instance();
+    PlayoutPatterns::instance();
+    fix_rng_seed(1);
+
+    Tally tally;
+    for (const SignaturePosition& p : small_positions) {
+        Game game;
+        game.init(p.size);
+        for (size_t i = 0; i < p.moves.size(); i++) game.play_text_move(i % 2 == 0 ? "b" : "w", p.moves[i]);
+        search_once(game, settings, tally);
+    }
+    const std::string record = std::string(VEXLO_SOURCE_DIR) + "/tests/data/tools/tygem_game.sgf";
+    for (int moves : record_moves) {
+        Game game;
+        game.init(19);
+        load_sgf_game(game, record, moves);
+        search_once(game, settings, tally);
+    }
+    std::printf("signature %llu %016llx\n", static_cast<unsigned long long>(tally.nodes),
+                static_cast<unsigned long long>(tally.moves_hash));
+    return 0;
+}
