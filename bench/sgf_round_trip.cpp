@@ -10,6 +10,7 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
+#include "playout/final_score.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
@@ -20,7 +21,7 @@ namespace {
 // The record with its result drawn from a fixed random sequence.
 std::string record(const Game& game) {
     global_rng().seed(271828);
-    return game_to_sgf(game);
+    return game_to_sgf(game, seeded_final_score);
 }
 
 bool same_game(const Game& a, const Game& b) {

@@ -101,13 +101,13 @@ void gtp_printsgf(const std::string& command, int id, Engine& engine) {
     in >> word >> file_name;
     if (file_name.empty()) {
         // The record's own last line end is the reply's.
-        std::string text = game_to_sgf(game);
+        std::string text = game_to_sgf(game, seeded_final_score);
         text.pop_back();
         gtp_reply_success(id, "%s", text.c_str());
         return;
     }
     try {
-        save_sgf_game(game, file_name);
+        save_sgf_game(game, file_name, seeded_final_score);
         gtp_reply_success(id);
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());

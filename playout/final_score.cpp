@@ -1,5 +1,6 @@
 #include "playout/final_score.h"
 
+#include "board/rng.h"
 #include "playout/playout.h"
 
 std::vector<bool> dead_stones(const Position& pos) {
@@ -32,4 +33,14 @@ float final_score(const Position& pos) {
         if (dead[v] && copy.squares[v] != off_board) copy.squares[v] = empty_point;
     }
     return copy.tromp_taylor_score(static_cast<float>(pos.handicap) + pos.komi);
+}
+
+float seeded_final_score(const Position& position) {
+    constexpr int32_t result_seed = 5489;
+    Rng& rng = global_rng();
+    const Rng saved = rng;
+    rng.seed(result_seed);
+    const float score = final_score(position);
+    rng = saved;
+    return score;
 }

@@ -17,8 +17,8 @@ void load_sgf_game(Game& game, const std::string& file_name, int moves) {
     game = std::move(loaded);
 }
 
-void save_sgf_game(const Game& game, const std::string& file_name) {
-    std::string text = game_to_sgf(game);
+void save_sgf_game(const Game& game, const std::string& file_name, const PositionScore& score) {
+    std::string text = game_to_sgf(game, score);
     std::FILE* file = std::fopen(file_name.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot write file");
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "sgf/sgf_writer.h"
+
 class Game;
 
 // Moves loaded when loadsgf names no move number: the whole main line.
@@ -16,4 +18,4 @@ void load_sgf_game(Game& game, const std::string& file_name, int moves);
 
 // Writes the game's record to the file. Raises std::runtime_error("cannot
 // write file") when it cannot be written whole; no partial file is left.
-void save_sgf_game(const Game& game, const std::string& file_name);
+void save_sgf_game(const Game& game, const std::string& file_name, const PositionScore& score);

@@ -4,8 +4,6 @@
 #include <boost/format.hpp>
 
 #include "board/game.h"
-#include "board/rng.h"
-#include "playout/final_score.h"
 
 namespace {
 
@@ -14,19 +12,6 @@ char index_letter(int index) {
 }
 
 std::string one_decimal(float value) { return (boost::format("%.1f") % value).str(); }
-
-// The playouts that judge dead stones draw from this thread's generator:
-// seeding it for the call makes the result the same each time the game is
-// written, and the generator's own sequence goes on afterwards.
-float seeded_final_score(const Position& position) {
-    constexpr int32_t result_seed = 5489;
-    Rng& rng = global_rng();
-    const Rng saved = rng;
-    rng.seed(result_seed);
-    const float score = final_score(position);
-    rng = saved;
-    return score;
-}
 
 // The setup stones of the first position, column by column from the bottom.
 std::string setup_text(const Position& first) {
@@ -61,7 +46,7 @@ std::string vertex_to_sgf(const Board& board, int vertex) {
     return {index_letter(x), index_letter(r)};
 }
 
-std::string game_to_sgf(const Game& game) {
+std::string game_to_sgf(const Game& game, const PositionScore& score) {
     const GamePosition& first = game.history.empty() ? game : game.history.front();
     std::string root = "(;GM[1]FF[4]RU[Chinese]SZ[" + std::to_string(game.size) + "]KM[" +
                        one_decimal(game.komi) + "]PB[Vexlo 0.8.0]PW[Human]";
@@ -92,11 +77,11 @@ std::string game_to_sgf(const Game& game) {
     if (resigned) {
         root += end->to_move == white ? "RE[W+Resign]" : "RE[B+Resign]";
     } else {
-        float score = seeded_final_score(*end);
-        if (score > 0) {
-            root += "RE[B+" + one_decimal(score) + "]";
+        float result = score(*end);
+        if (result > 0) {
+            root += "RE[B+" + one_decimal(result) + "]";
         } else {
-            root += "RE[W+" + one_decimal(score == 0 ? 0.0f : -score) + "]";
+            root += "RE[W+" + one_decimal(result == 0 ? 0.0f : -result) + "]";
         }
     }
     return root + "\n" + body + ")\n";

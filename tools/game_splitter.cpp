@@ -4,6 +4,7 @@
 
 #include "board/diag.h"
 #include "board/game.h"
+#include "playout/final_score.h"
 #include "search/tree_search.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
@@ -16,7 +17,7 @@ bool folder_writable(const char* folder) { return access(folder, W_OK | X_OK) ==
 
 bool write_game(const std::string& path, const Game& game) {
     std::ofstream out(path);
-    out << game_to_sgf(game);
+    out << game_to_sgf(game, seeded_final_score);
     out.close();
     return static_cast<bool>(out);
 }
