@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/reference_net.h"
-#include "tests/support/weights_file.h"
+#include "network/reference_net.h"
+#include "network/weights_file.h"
 
 namespace {
 

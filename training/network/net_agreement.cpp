@@ -15,8 +15,8 @@
 #include "network/input_planes.h"
 #include "network/opencl_engine.h"
 #include "sgf/sgf_collection.h"
-#include "tests/support/reference_net.h"
-#include "tests/support/weights_file.h"
+#include "network/reference_net.h"
+#include "network/weights_file.h"
 #include "training/network/example_file.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/reference_net.h"
-#include "tests/support/weights_file.h"
+#include "network/reference_net.h"
+#include "network/weights_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -11,7 +11,7 @@
 #include "board/position.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
-#include "tests/support/reference_net.h"
+#include "network/reference_net.h"
 
 // The engine with the compiled-in weights, started once per test process.
 inline OpenCLEngine* started_engine() {
