@@ -26,12 +26,7 @@ void NeuralNet::initialize(const NetworkSettings& settings) {
     engine->settings = settings;
     std::fprintf(stderr, "Transferring weights to GPU...");
     std::fflush(stderr);
-    engine->push_input_convolution();
-    for (int i = 1; i < network_layer_count - 1; i++) {
-        const float* w = network_weights + network_layer_offset(i);
-        engine->push_convolution(w, w + network_layer_shape(i).weight_count());
-    }
-    engine->push_output_convolution();
+    engine->load_weights(network_weights);
     std::fprintf(stderr, "done\n");
 }
 

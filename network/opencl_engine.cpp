@@ -71,26 +71,15 @@ void OpenCLEngine::add_weights(size_t layer, size_t count, const float* weights)
     layers.back().buffers.push_back(buffer);
 }
 
-void OpenCLEngine::push_layer(int channels, int outputs, int filter_size, const float* weights, const float* biases) {
-    size_t index = layers.size();
-    add_weights(index, static_cast<size_t>(channels) * outputs * filter_size * filter_size, weights);
-    add_weights(index, static_cast<size_t>(outputs), biases);
-    layers[index].channels = channels;
-    layers[index].outputs = outputs;
-    layers[index].filter_size = filter_size;
-}
-
-void OpenCLEngine::push_input_convolution() {
-    const float* w = network_weights + network_layer_offset(0);
-    push_layer(24, 128, 5, w, w + network_layer_shape(0).weight_count());
-}
-
-void OpenCLEngine::push_convolution(const float* weights, const float* biases) {
-    push_layer(128, 128, 3, weights, biases);
-}
-
-void OpenCLEngine::push_output_convolution() {
-    const int last = network_layer_count - 1;
-    const float* w = network_weights + network_layer_offset(last);
-    push_layer(128, 3, 3, w, w + network_layer_shape(last).weight_count());
+void OpenCLEngine::load_weights(const float* blob) {
+    layers.clear();
+    for (int i = 0; i < network_layer_count; i++) {
+        const LayerShape shape = network_layer_shape(i);
+        const float* weights = blob + network_layer_offset(i);
+        add_weights(i, shape.weight_count(), weights);
+        add_weights(i, static_cast<size_t>(shape.outputs), weights + shape.weight_count());
+        layers[i].channels = shape.channels;
+        layers[i].outputs = shape.outputs;
+        layers[i].filter_size = shape.filter_size;
+    }
 }

@@ -69,9 +69,9 @@ public:
     void wait_idle();
     bool can_queue();
 
-    void push_input_convolution();
-    void push_convolution(const float* weights, const float* biases);
-    void push_output_convolution();
+    // Replaces the layers with those of a blob laid out as the compiled-in
+    // weights (network_weights.h).
+    void load_weights(const float* blob);
     void add_weights(size_t layer, size_t count, const float* weights);
 
     // Creates and builds the program from source; prints the error and
@@ -91,7 +91,6 @@ public:
 private:
     OpenCLEngine() = default;
     void run_pass(ThreadData& data, const std::vector<float>& input, std::vector<float>& output);
-    void push_layer(int channels, int outputs, int filter_size, const float* weights, const float* biases);
 };
 
 // Case-insensitive tests of a device vendor text for the scored vendors.

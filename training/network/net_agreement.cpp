@@ -42,15 +42,8 @@ int main(int argc, char** argv) {
     }
 
     OpenCLEngine* engine = OpenCLEngine::get();
+    engine->load_weights(blob.data());
     const std::vector<reference::Layer> layers = reference::layers_of(blob.data());
-    for (size_t i = 0; i < layers.size(); i++) {
-        const LayerShape& shape = layers[i].shape;
-        engine->add_weights(i, shape.weight_count(), layers[i].weights);
-        engine->add_weights(i, static_cast<size_t>(shape.outputs), layers[i].biases);
-        engine->layers[i].channels = shape.channels;
-        engine->layers[i].outputs = shape.outputs;
-        engine->layers[i].filter_size = shape.filter_size;
-    }
     engine->init_thread();
     FILE* out = std::fopen(argv[4], "wb");
     if (!out) {

@@ -24,16 +24,7 @@ class SwappedWeights {
 public:
     explicit SwappedWeights(const std::vector<float>& blob) : engine_(started_engine()) {
         saved_ = std::move(engine_->layers);
-        engine_->layers.clear();
-        for (int i = 0; i < network_layer_count; i++) {
-            LayerShape s = network_layer_shape(i);
-            const float* w = blob.data() + network_layer_offset(i);
-            engine_->add_weights(i, s.weight_count(), w);
-            engine_->add_weights(i, s.outputs, w + s.weight_count());
-            engine_->layers[i].channels = s.channels;
-            engine_->layers[i].outputs = s.outputs;
-            engine_->layers[i].filter_size = s.filter_size;
-        }
+        engine_->load_weights(blob.data());
     }
     ~SwappedWeights() { engine_->layers = std::move(saved_); }
 
