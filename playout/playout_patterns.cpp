@@ -1,14 +1,17 @@
 #include "playout/playout_patterns.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <unordered_map>
 
 #include "playout/pattern_code.h"
 #include "playout/pattern_groups.h"
 
 namespace {
-PlayoutPatterns* current_table = nullptr;
-}
+std::atomic<PlayoutPatterns*> current_table{nullptr};
+std::once_flag built_in_table;
+}  // namespace
 
 PlayoutPatterns::PlayoutPatterns() : PlayoutPatterns(neutral_group_factors()) {}
 
@@ -32,11 +35,17 @@ PlayoutPatterns::PlayoutPatterns(const std::vector<float>& group_factors) {
 }
 
 PlayoutPatterns* PlayoutPatterns::instance() {
-    if (current_table == nullptr) current_table = new PlayoutPatterns();
-    return current_table;
+    PlayoutPatterns* table = current_table.load(std::memory_order_acquire);
+    if (table != nullptr) return table;
+    // The compiled-in table is made once, also when several threads ask first.
+    std::call_once(built_in_table, [] {
+        PlayoutPatterns* none = nullptr;
+        auto* made = new PlayoutPatterns();
+        if (!current_table.compare_exchange_strong(none, made)) delete made;
+    });
+    return current_table.load(std::memory_order_acquire);
 }
 
 void install_playout_patterns(PlayoutPatterns* table) {
-    delete current_table;
-    current_table = table;
+    delete current_table.exchange(table, std::memory_order_acq_rel);
 }

@@ -3,11 +3,12 @@
 #include "board/diag.h"
 
 PriorWeights* PriorWeights::instance() {
-    static PriorWeights* model = nullptr;
-    if (model == nullptr) {
-        model = new PriorWeights();
-        model->load_builtin();
-    }
+    // Made once, also when several threads ask first at the same time.
+    static PriorWeights* const model = [] {
+        auto* made = new PriorWeights();
+        made->load_builtin();
+        return made;
+    }();
     return model;
 }
 
