@@ -6,9 +6,7 @@
 
 #include "board/diag.h"
 #include "board/rng.h"
-#include "playout/ownership.h"
-#include "playout/playout.h"
-#include "playout/territory_maps.h"
+#include "playout/prior_maps.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -19,10 +17,9 @@ bool sample_draw() {
 
 bool build_tune_position(const Position& pos, int colour, int move, TunePosition& example,
                          std::vector<int32_t>& territory, std::vector<int32_t>& moyo) {
-    OwnershipStats::instance().clear();
-    mc_win_rate(pos, 64);
-    territory = territory_map(pos);
-    moyo = moyo_map(pos);
+    PriorMaps maps = prepare_prior_maps(pos);
+    territory = std::move(maps.territory);
+    moyo = std::move(maps.moyo);
     const std::vector<int> legal = pos.legal_moves(colour);
     example.played = 0;
     example.candidates.clear();

@@ -29,9 +29,8 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "playout/move_features.h"
-#include "playout/ownership.h"
-#include "playout/playout.h"
 #include "playout/playout_patterns.h"
+#include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
 #include "training/game_walk.h"
@@ -43,10 +42,9 @@ constexpr int sample_one_in = 60;
 // Candidates of one sampled position, with the index of the move played
 // (-1 when it is not among them).
 int candidates_of(const GamePosition& pos, int move, std::vector<MoveFeatures>& out) {
-    OwnershipStats::instance().clear();
-    mc_win_rate(pos, 64);
-    const std::vector<int32_t> territory = territory_map(pos);
-    const std::vector<int32_t> moyo = moyo_map(pos);
+    const PriorMaps maps = prepare_prior_maps(pos);
+    const std::vector<int32_t>& territory = maps.territory;
+    const std::vector<int32_t>& moyo = maps.moyo;
     const std::vector<int> legal = pos.legal_moves(pos.to_move);
     out.resize(legal.size());
     int played = -1;

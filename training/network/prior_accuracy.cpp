@@ -13,8 +13,8 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
+#include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
-#include "playout/territory_maps.h"
 #include "sgf/sgf_collection.h"
 #include "tools/example_collector.h"
 #include "training/top_k.h"
@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     double prior[2] = {0, 0}, uniform[2] = {0, 0};
     for (size_t g = 0; g < count; g++) {
         walk_example_positions(games[g], [&](const Position& pos, int move, int, int) {
-            const std::vector<int32_t> territory = territory_map(pos);
-            const std::vector<int32_t> moyo = moyo_map(pos);
+            const PriorMaps maps = prepare_prior_maps(pos);
+            const std::vector<int32_t>& territory = maps.territory;
+            const std::vector<int32_t>& moyo = maps.moyo;
             std::vector<float> scores;
             float played = 0.0f;
             for (int v : pos.legal_moves(pos.to_move)) {

@@ -20,11 +20,9 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "playout/move_features.h"
-#include "playout/ownership.h"
-#include "playout/playout.h"
 #include "playout/playout_patterns.h"
+#include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
-#include "playout/territory_maps.h"
 #include "training/game_walk.h"
 #include "training/top_k.h"
 
@@ -106,10 +104,9 @@ int main(int argc, char** argv) {
     std::vector<MoveFeatures> candidates;
     walk_games(argv[arg], shard, shards, [&](const GamePosition& pos, int move) {
         if (step++ % every != 0 || move == pass_move) return;
-        OwnershipStats::instance().clear();
-        mc_win_rate(pos, 64);
-        const std::vector<int32_t> territory = territory_map(pos);
-        const std::vector<int32_t> moyo = moyo_map(pos);
+        const PriorMaps maps = prepare_prior_maps(pos);
+        const std::vector<int32_t>& territory = maps.territory;
+        const std::vector<int32_t>& moyo = maps.moyo;
         candidates.clear();
         int played = -1;
         for (int v : pos.legal_moves(pos.to_move)) {

@@ -1,0 +1,11 @@
+#include "playout/prior_maps.h"
+
+#include "playout/ownership.h"
+#include "playout/playout.h"
+#include "playout/territory_maps.h"
+
+PriorMaps prepare_prior_maps(const Position& pos) {
+    OwnershipStats::instance().clear();
+    mc_win_rate(pos, 64);
+    return {territory_map(pos), moyo_map(pos)};
+}
