@@ -14,9 +14,10 @@ flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefine
 
 cmake -S "$root" -B "$out/core" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_TESTS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=$flags" >&2
-cmake --build "$out/core" --target vexlo_core -j "$(nproc)" >&2
+cmake --build "$out/core" --target vexlo_frontend -j "$(nproc)" >&2
 clang++ -std=c++17 $flags -fsanitize=fuzzer -I"$root" "$root/bench/fuzz/gtp_dispatcher_fuzz.cpp" \
-    "$out/core/libvexlo_core.a" -lboost_program_options -lboost_thread -lboost_system -lOpenCL \
+    "$out/core/libvexlo_frontend.a" "$out/core/libvexlo_tools.a" "$out/core/libvexlo_core.a" \
+    -lboost_program_options -lboost_thread -lboost_system -lOpenCL \
     -lpthread -o "$out/gtp_dispatcher_fuzz"
 
 # Standard error (the board displays of showboard and the tools' progress)
