@@ -1,14 +1,14 @@
 #include <unistd.h>
 
-#include <fstream>
+#include <stdexcept>
 
 #include "board/diag.h"
 #include "board/game.h"
 #include "playout/final_score.h"
 #include "search/tree_search.h"
 #include "sgf/sgf_collection.h"
+#include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
-#include "sgf/sgf_writer.h"
 #include "tools/tuning_pools.h"
 
 namespace {
@@ -16,10 +16,12 @@ namespace {
 bool folder_writable(const char* folder) { return access(folder, W_OK | X_OK) == 0; }
 
 bool write_game(const std::string& path, const Game& game) {
-    std::ofstream out(path);
-    out << game_to_sgf(game, seeded_final_score);
-    out.close();
-    return static_cast<bool>(out);
+    try {
+        save_sgf_game(game, path, seeded_final_score);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 }  // namespace
