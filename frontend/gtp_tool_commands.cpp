@@ -15,6 +15,18 @@
 #include "tools/tuning_pools.h"
 #include "tools/weight_trainer.h"
 
+namespace {
+
+// The file name after the command word; empty when there is none.
+std::string file_argument(const std::string& command) {
+    std::istringstream in(command);
+    std::string word, file_name;
+    in >> word >> file_name;
+    return file_name;
+}
+
+}  // namespace
+
 void gtp_bench(const std::string&, int, Engine& engine) {
     playout_benchmark(engine.game);
 }
@@ -30,9 +42,7 @@ void gtp_predict(const std::string&, int id, Engine& engine) {
 }
 
 void gtp_bookgen(const std::string& command, int id, Engine&) {
-    std::istringstream in(command);
-    std::string word, file_name;
-    in >> word >> file_name;
+    const std::string file_name = file_argument(command);
     try {
         generate_book(file_name);
     } catch (const std::runtime_error& error) {
@@ -41,9 +51,7 @@ void gtp_bookgen(const std::string& command, int id, Engine&) {
 }
 
 void gtp_tune(const std::string& command, int id, Engine& engine) {
-    std::istringstream in(command);
-    std::string word, file_name;
-    in >> word >> file_name;
+    const std::string file_name = file_argument(command);
     try {
         PriorWeights model;
         run_mm_training(model, file_name, engine.search.threads);  // returns only by an error
@@ -64,9 +72,7 @@ void gtp_genetune(const std::string&, int id, Engine& engine) {
 }
 
 void gtp_genesplit(const std::string& command, int id, Engine& engine) {
-    std::istringstream in(command);
-    std::string word, file_name;
-    in >> word >> file_name;
+    const std::string file_name = file_argument(command);
     try {
         TuningPools pools;
         auto score = [&engine](Game& game) { return search_score(game, engine.search); };
@@ -89,9 +95,7 @@ void gtp_pn(const std::string&, int id, Engine& engine) {
 }
 
 void gtp_nettune(const std::string& command, int id, Engine&) {
-    std::istringstream in(command);
-    std::string word, file_name;
-    in >> word >> file_name;
+    const std::string file_name = file_argument(command);
     ExampleCollector collector;
     try {
         collector.run_nettune(file_name);
