@@ -18,6 +18,7 @@
 #include "board/zobrist.h"
 #include "playout/final_score.h"
 #include "playout/playout_patterns.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -123,19 +124,15 @@ int main(int argc, char** argv) {
         char komi[32];
         std::snprintf(komi, sizeof komi, "komi %.1f", root.position.komi);
         gnugo.send(komi);
-        const SgfNode* node = &root;
         bool ok = true;
-        while (const SgfNode* next = node->first_child()) {
-            const int colour = node->position.to_move;
-            const int move = next->node_move(colour);
-            if (move == 0) break;
-            const std::string reply = gnugo.send(std::string("play ") + (colour == black ? "b " : "w ") +
-                                                 node->position.move_to_text(move));
+        const SgfNode& end = walk_main_line_moves(root, [&](const GamePosition& pos, int move, int) {
+            const std::string reply = gnugo.send(std::string("play ") + (pos.to_move == black ? "b " : "w ") +
+                                                 pos.move_to_text(move));
             if (!reply.empty() && reply[0] == '?') ok = false;
-            node = next;
-        }
+            return true;
+        });
         if (!ok) continue;
-        Position final_position = node->position;
+        Position final_position = end.position;
         final_position.play_pass();
         final_position.play_pass();
         gnugo.send("play b pass");

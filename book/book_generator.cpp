@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/diag.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -16,13 +17,11 @@ namespace {
 // Counts the position before each main-line move of a 19x19 game, as long as
 // the moves follow the side to move.
 void count_main_line(const SgfNode& root, std::unordered_map<uint64_t, int>& position_counts) {
-    const SgfNode* node = &root;
-    while (node->position.size == 19) {
-        const SgfNode* child = node->first_child();
-        if (!child || child->node_move(node->position.to_move) == 0) break;
-        position_counts[node->position.canonical_hash()]++;
-        node = child;
-    }
+    walk_main_line_moves(root, [&](const GamePosition& position, int, int) {
+        if (position.size != 19) return false;
+        position_counts[position.canonical_hash()]++;
+        return true;
+    });
 }
 
 }  // namespace

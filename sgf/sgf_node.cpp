@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "board/zobrist.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_reader.h"
 
@@ -267,7 +268,10 @@ SgfNode* SgfNode::first_child() {
 
 int SgfNode::mainline_length() const {
     int length = 0;
-    for (const SgfNode* node = first_child(); node; node = node->first_child()) length++;
+    walk_main_line(*this, [&length](const MainLineStep<const SgfNode>&) {
+        length++;
+        return true;
+    });
     return length;
 }
 
@@ -283,12 +287,13 @@ Game SgfNode::state_after_moves(int n) const {
         if (game.move_number == 0) set_side_to_move(game.history[0], colour);
     };
     int played = 0;
-    for (const SgfNode* node = first_child(); node; node = node->first_child()) {
-        int colour = node->property("B") ? black : white;
-        if (const std::string* value = node->property(colour == black ? "B" : "W")) {
+    walk_main_line(*this, [&](const MainLineStep<const SgfNode>& step) {
+        const SgfNode& node = step.next;
+        int colour = node.property("B") ? black : white;
+        if (const std::string* value = node.property(colour == black ? "B" : "W")) {
             if (played == n) {
                 set_side(colour);
-                break;
+                return false;
             }
             int move = text_to_vertex(*value, size);
             if (move != pass_move && game.squares[move] != empty_point) {
@@ -299,26 +304,26 @@ Game SgfNode::state_after_moves(int n) const {
             played++;
         }
         // Setup starts the game afresh from the position it makes.
-        if (node->place_setup_stones(game)) game.restart_history();
-        int player = node->player();
+        if (node.place_setup_stones(game)) game.restart_history();
+        int player = node.player();
         if (player != empty_point) set_side(player);
-    }
+        return true;
+    });
     return game;
 }
 
 std::vector<int> SgfNode::mainline_moves() const {
     std::vector<int> moves;
     int expected = position.to_move;
-    for (const SgfNode* node = first_child(); node; node = node->first_child()) {
-        int move = node->node_move(expected);
+    walk_main_line(*this, [&](const MainLineStep<const SgfNode>& step) {
+        int move = step.next.node_move(expected);
         if (move != 0) moves.push_back(move);
         expected = 1 - expected;
-    }
+        return true;
+    });
     return moves;
 }
 
 const SgfNode* SgfNode::last_mainline_node() const {
-    const SgfNode* node = this;
-    for (int steps = 0; steps < 1000 && node->first_child(); steps++) node = node->first_child();
-    return node;
+    return &walk_main_line(*this, [](const MainLineStep<const SgfNode>& step) { return step.index < 1000; });
 }

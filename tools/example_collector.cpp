@@ -9,6 +9,7 @@
 
 #include "board/diag.h"
 #include "network/neural_net.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -29,44 +30,37 @@ std::vector<MainLineMove> main_line_moves(const SgfNode& root) {
     std::vector<MainLineMove> moves;
     int expected = root.position.to_move;
     try {
-        for (const SgfNode* node = root.first_child(); node; node = node->first_child()) {
-            const int move = node->node_move(expected);
-            if (move != 0) moves.push_back({move, node->position.size == 19});
+        walk_main_line(root, [&](const MainLineStep<const SgfNode>& step) {
+            const int move = step.next.node_move(expected);
+            if (move != 0) moves.push_back({move, step.next.position.size == 19});
             expected = 1 - expected;
-        }
+            return true;
+        });
     } catch (const std::runtime_error&) {
         // the walk ends where the list does
     }
     return moves;
 }
 
-void walk_main_line(const SgfNode& root, const ExampleVisitor& visit) {
-    const int length = root.mainline_length();
+void walk_examples(const SgfNode& root, const ExampleVisitor& visit) {
     const std::vector<MainLineMove> moves = main_line_moves(root);
-    const SgfNode* node = &root;
-    for (int j = 0; j < length; j++) {
-        const GamePosition& pos = node->position;
-        if (pos.size != 19) return;
-        const SgfNode* child = node->first_child();
-        if (!child) return;
-        const int colour = pos.to_move;
-        const int move = child->node_move(colour);
-        if (move == 0) return;
+    walk_main_line_moves(root, [&](const GamePosition& pos, int move, int j) {
+        if (pos.size != 19) return false;
         if (moves.size() < static_cast<size_t>(j) + 3 || moves[j + 1].vertex == pass_move ||
             moves[j + 2].vertex == pass_move) {
-            return;
+            return false;
         }
-        const std::vector<int> legal = pos.legal_moves(colour);
+        const std::vector<int> legal = pos.legal_moves(pos.to_move);
         if (std::find(legal.begin(), legal.end(), move) == legal.end()) {
             diag_printf("Mainline move not found: %d\n", move);
-            return;
+            return false;
         }
         // After a load error the following moves may lie on nodes never set up.
         if (move != pass_move && moves[j + 1].on_board && moves[j + 2].on_board) {
             visit(pos, move, moves[j + 1].vertex, moves[j + 2].vertex);
         }
-        node = child;
-    }
+        return true;
+    });
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ void walk_example_positions(const std::string& game_text, const ExampleVisitor& 
         // walked as far as it was read
     }
     try {
-        walk_main_line(*root, visit);
+        walk_examples(*root, visit);
     } catch (const std::runtime_error&) {
         // a move off the board ends this game's walk
     }

@@ -7,6 +7,7 @@
 #include "board/diag.h"
 #include "board/rng.h"
 #include "playout/prior_maps.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -67,27 +68,27 @@ void add_end_examples(GamePosition& pos, std::list<TunePosition>& positions, Tal
     if (sample_draw()) append(positions, after, tally);
 }
 
-// Walks one loaded game's main line; false when the rest of the game is
-// skipped (a main-line move that is not a candidate).
-bool walk_main_line(SgfNode*& node, int length, std::list<TunePosition>& positions, Tally& tally) {
+// Draws at each node of one loaded game's main line and takes an example
+// where the draw says so. Returns the node the walk stopped at, or nullptr
+// when the rest of the game is skipped (a main-line move that is not a
+// candidate).
+SgfNode* walk_samples(SgfNode& root, std::list<TunePosition>& positions, Tally& tally) {
     std::vector<int32_t> territory, moyo;
-    for (int i = 0; i < length; i++) {
-        if (sample_draw()) {
-            const int colour = node->position.to_move;
-            const SgfNode* child = node->first_child();
-            if (!child) return true;
-            const int move = child->node_move(colour);
-            if (move == 0) return true;
-            TunePosition example;
-            if (!build_tune_position(node->position, colour, move, example, territory, moyo)) {
-                diag_printf("Mainline move not found: %d\n", move);
-                return false;
-            }
-            append(positions, example, tally);
+    bool skipped = false;
+    SgfNode& end = walk_main_line(root, [&](const MainLineStep<SgfNode>& step) {
+        if (!sample_draw()) return true;
+        const int move = step.move();
+        if (move == 0) return false;
+        TunePosition example;
+        if (!build_tune_position(step.node.position, step.node.position.to_move, move, example, territory, moyo)) {
+            diag_printf("Mainline move not found: %d\n", move);
+            skipped = true;
+            return false;
         }
-        node = node->first_child();
-    }
-    return true;
+        append(positions, example, tally);
+        return true;
+    });
+    return skipped ? nullptr : &end;
 }
 
 }  // namespace
@@ -104,11 +105,9 @@ void gather_training_positions(std::list<TunePosition>& positions, std::string f
             // walked as far as it was read
         }
         const int length = root->mainline_length();
-        SgfNode* node = root.get();
         try {
-            if (walk_main_line(node, length, positions, tally) && node->position.passes == 0) {
-                add_end_examples(node->position, positions, tally);
-            }
+            SgfNode* end = walk_samples(*root, positions, tally);
+            if (end && end->position.passes == 0) add_end_examples(end->position, positions, tally);
         } catch (const std::runtime_error&) {
             // a move off the board of a game that failed to load: the rest
             // of the game is skipped

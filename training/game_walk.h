@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_node.h"
 
@@ -28,14 +29,11 @@ inline int walk_games(const std::string& file, int shard, int shards,
         } catch (const std::exception&) {
             continue;
         }
-        const SgfNode* node = &root;
-        while (const SgfNode* next = node->first_child()) {
-            const int move = next->node_move(node->position.to_move);
-            if (move == 0) break;
-            visit(node->position, move);
-            node = next;
-        }
-        if (finish) finish(node->position);
+        const SgfNode& end = walk_main_line_moves(root, [&](const GamePosition& pos, int move, int) {
+            visit(pos, move);
+            return true;
+        });
+        if (finish) finish(end.position);
         walked++;
     }
     return walked;
