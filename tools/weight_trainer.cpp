@@ -6,27 +6,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "board/diag.h"
 
 namespace {
-
-// Runs work(begin, end) over [0, count) split into one range per thread.
-template <typename Work>
-void split_work(std::size_t count, int threads, Work work) {
-    const std::size_t parts = std::max(1, std::min<int>(threads, static_cast<int>(count / 64) + 1));
-    if (parts == 1) {
-        work(std::size_t{0}, count);
-        return;
-    }
-    std::vector<std::thread> workers;
-    for (std::size_t p = 0; p < parts; p++) {
-        workers.emplace_back(work, count * p / parts, count * (p + 1) / parts);
-    }
-    for (std::thread& worker : workers) worker.join();
-}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -68,49 +52,20 @@ std::vector<int64_t> choose_patterns(const std::list<TunePosition>& positions, i
 
 MMTrainer::MMTrainer(PriorWeights& model, const std::list<TunePosition>& positions,
                      std::vector<int64_t> chosen, int threads)
-    : model(model), chosen_codes(std::move(chosen)), threads(std::max(1, threads)),
+    : model(model), chosen_codes(std::move(chosen)), fitter(threads),
       position_count(static_cast<int>(positions.size())) {
     model.feature_weights.assign(move_feature_count, 1.0f);
     model.pattern_weights.clear();
-    std::map<int64_t, int32_t> slot_of;
-    for (std::size_t k = 0; k < chosen_codes.size(); k++) {
-        slot_of[chosen_codes[k]] = static_cast<int32_t>(k + 1);
-    }
-    slot_weight.assign(chosen_codes.size() + 1, 1.0f);
-    // Sized once: growing by doubling would hold up to three times the
-    // per-candidate arrays at a time.
     std::size_t total = 0;
     for (const TunePosition& position : positions) total += position.candidates.size();
-    records.reserve(positions.size());
-    record_bits.reserve(positions.size());
-    first_candidate.reserve(positions.size() + 1);
-    candidates.reserve(total);
-    slot.reserve(total);
-    first_candidate.push_back(0);
+    fitter.reserve(positions.size(), total);
     for (const TunePosition& position : positions) {
-        records.push_back(&position);
-        std::bitset<move_feature_count> bits;
+        fitter.add_position(position.played);
         for (const MoveFeatures& candidate : position.candidates) {
-            candidates.push_back(&candidate);
-            auto found = slot_of.find(static_cast<int64_t>(candidate.pattern));
-            slot.push_back(found == slot_of.end() ? 0 : found->second);
-            bits |= candidate.features;
+            fitter.add_candidate(candidate.pattern, candidate.features);
         }
-        record_bits.push_back(bits);
-        first_candidate.push_back(candidates.size());
     }
-}
-
-// Equals PriorWeights::strength of the candidate: the same products in the
-// same order.
-float MMTrainer::candidate_strength(std::size_t c) const {
-    const std::bitset<move_feature_count>& bits = candidates[c]->features;
-    const std::vector<float>& weights = model.feature_weights;
-    float s = slot_weight[slot[c]];
-    for (std::size_t i = bits._Find_first(); i < move_feature_count; i = bits._Find_next(i)) {
-        s *= weights[i];
-    }
-    return s;
+    fitter.set_codes(std::vector<int32_t>(chosen_codes.begin(), chosen_codes.end()));
 }
 
 void MMTrainer::resume(const PriorWeights& saved, int passes_done) {
@@ -118,102 +73,37 @@ void MMTrainer::resume(const PriorWeights& saved, int passes_done) {
         throw std::runtime_error("resume: not 110 feature weights");
     }
     model.feature_weights = saved.feature_weights;
+    fitter.feature_weights.assign(saved.feature_weights.begin(), saved.feature_weights.end());
     for (std::size_t k = 0; k < chosen_codes.size(); k++) {
         const float weight = saved.pattern_weight(chosen_codes[k]);
         model.set_pattern_weight(chosen_codes[k], weight);
-        slot_weight[k + 1] = weight;
+        fitter.pattern_weights[k] = weight;
     }
     passes = passes_done;
 }
 
 int MMTrainer::run_pass() {
-    update_patterns();
-    for (int bit = 0; bit < move_feature_count; bit++) update_feature(bit);
+    diag_printf("Team gathering...");
+    fitter.step_patterns();
+    diag_printf("%d done\n", static_cast<int>(fitter.candidate_count()));
+    const std::vector<WeightUpdate>& patterns = fitter.updates();
+    for (std::size_t k = 0; k < patterns.size(); k++) {
+        const WeightUpdate& u = patterns[k];
+        diag_printf("PParm %d, %5d wins (out of %d), %f prob, %f -> %f\n", static_cast<int>(k),
+                    static_cast<int>(u.wins), position_count, u.denominator / position_count, u.before, u.after);
+        model.set_pattern_weight(chosen_codes[k], static_cast<float>(u.after));
+    }
+    fitter.step_features();
+    const std::vector<WeightUpdate>& features = fitter.updates();
+    for (int bit = 0; bit < move_feature_count; bit++) {
+        const WeightUpdate& u = features[bit];
+        diag_printf("FParm %d, %5d wins (out of %d), %f prob, %f -> %f\n", bit, static_cast<int>(u.wins),
+                    position_count, u.denominator / position_count, u.before, u.after);
+        model.feature_weights[bit] = static_cast<float>(u.after);
+    }
     passes++;
     diag_printf("Pass %d done\n", passes);
     return passes;
-}
-
-// All chosen codes against the strengths of the start of the pass. A record
-// without the code adds 0 to its sum, so only the records that carry it are
-// visited, in list order.
-void MMTrainer::update_patterns() {
-    diag_printf("Team gathering...");
-    std::vector<float> strengths(candidates.size());
-    split_work(candidates.size(), threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t c = begin; c < end; c++) strengths[c] = candidate_strength(c);
-    });
-    diag_printf("%d done\n", static_cast<int>(strengths.size()));
-
-    const std::size_t count = chosen_codes.size();
-    std::vector<float> old_weight(count), denominator(count), team(count + 1, 0.0f);
-    std::vector<int> wins;
-    wins.assign(count, 1);
-    std::vector<bool> seen(count + 1, false);
-    std::vector<int32_t> touched;
-    for (std::size_t k = 0; k < count; k++) {
-        old_weight[k] = slot_weight[k + 1];
-        denominator[k] = 2.0f / (1.0f + old_weight[k]);
-    }
-    for (std::size_t r = 0; r < records.size(); r++) {
-        float total = 0.0f;
-        for (std::size_t c = first_candidate[r]; c < first_candidate[r + 1]; c++) total += strengths[c];
-        for (std::size_t c = first_candidate[r]; c < first_candidate[r + 1]; c++) {
-            const int32_t k = slot[c];
-            if (k == 0) continue;
-            if (!seen[k]) {
-                seen[k] = true;
-                touched.push_back(k);
-            }
-            team[k] += strengths[c] / old_weight[k - 1];
-        }
-        const int32_t played = slot[first_candidate[r] + records[r]->played];
-        if (played != 0) wins[played - 1]++;
-        for (int32_t k : touched) {
-            denominator[k - 1] = team[k] / total + denominator[k - 1];
-            team[k] = 0.0f;
-            seen[k] = false;
-        }
-        touched.clear();
-    }
-    for (std::size_t k = 0; k < count; k++) {
-        const float weight = static_cast<float>(wins[k]) / denominator[k];
-        diag_printf("PParm %d, %5d wins (out of %d), %f prob, %f -> %f\n", static_cast<int>(k), wins[k],
-                    position_count, denominator[k] / position_count, old_weight[k], weight);
-        model.set_pattern_weight(chosen_codes[k], weight);
-        slot_weight[k + 1] = weight;
-    }
-}
-
-// Strengths afresh with the current weights. Each record's share is found
-// apart, then the shares are added in list order.
-void MMTrainer::update_feature(int bit) {
-    const float old_weight = model.feature_weights[bit];
-    std::vector<float> share(records.size(), 0.0f);
-    std::vector<char> won(records.size(), 0);
-    split_work(records.size(), threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t r = begin; r < end; r++) {
-            if (!record_bits[r].test(bit)) continue;
-            float total = 0.0f, team = 0.0f;
-            for (std::size_t c = first_candidate[r]; c < first_candidate[r + 1]; c++) {
-                const float s = candidate_strength(c);
-                total += s;
-                if (candidates[c]->has(bit)) team += s / old_weight;
-            }
-            share[r] = team / total;
-            won[r] = records[r]->candidates[records[r]->played].has(bit);
-        }
-    });
-    int wins = 1;
-    float denominator = 2.0f / (1.0f + old_weight);
-    for (std::size_t r = 0; r < records.size(); r++) {
-        denominator = share[r] + denominator;
-        wins += won[r];
-    }
-    const float weight = static_cast<float>(wins) / denominator;
-    diag_printf("FParm %d, %5d wins (out of %d), %f prob, %f -> %f\n", bit, wins, position_count,
-                denominator / position_count, old_weight, weight);
-    model.feature_weights[bit] = weight;
 }
 
 void write_fparam_file(const std::string& file_name, const PriorWeights& model,
@@ -276,6 +166,8 @@ void run_mm_training(PriorWeights& model, const std::string& file, int threads) 
     // ones forever.
     if (positions.empty()) throw std::runtime_error("No training positions");
     MMTrainer trainer(model, positions, choose_patterns(positions), threads);
+    // The trainer keeps its own copy of the candidates.
+    positions.clear();
     for (;;) {
         const int pass = trainer.run_pass();
         write_fparam_file("r_fparam" + std::to_string(pass) + ".txt", model, trainer.chosen());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "playout/prior_weights.h"
+#include "tools/prior_fitter.h"
 #include "tools/training_positions.h"
 
 constexpr int good_pattern_count = 5000;
@@ -15,17 +16,17 @@ constexpr int good_pattern_count = 5000;
 std::vector<int64_t> choose_patterns(const std::list<TunePosition>& positions,
                                      int min_count = good_pattern_count);
 
-// Minorization-maximization passes of the team model over fixed positions:
-// the played candidate wins against all candidates of its position.
+// The tune command's passes of the prior fit (PriorFitter) over fixed
+// positions, each a pattern step and a feature step, kept in a model.
 class MMTrainer {
 public:
-    // Starts the model at weight 1 everywhere. The positions must outlive
-    // the trainer. threads only splits the work; results do not depend on it.
+    // Starts the model at weight 1 everywhere. threads only splits the work;
+    // results do not depend on it.
     MMTrainer(PriorWeights& model, const std::list<TunePosition>& positions,
               std::vector<int64_t> chosen, int threads = 1);
 
-    // One pass: all chosen pattern weights together, then each feature
-    // weight in turn. Prints the progress lines; returns the passes done.
+    // One pass: all chosen pattern weights together, then all feature
+    // weights together. Prints the progress lines; returns the passes done.
     int run_pass();
 
     // Continues after passes_done passes from saved weights: its feature
@@ -35,22 +36,11 @@ public:
     const std::vector<int64_t>& chosen() const { return chosen_codes; }
 
 private:
-    void update_patterns();
-    void update_feature(int bit);
-    float candidate_strength(std::size_t candidate) const;
-
     PriorWeights& model;
     std::vector<int64_t> chosen_codes;
-    int threads;
+    PriorFitter fitter;
     int position_count;
     int passes = 0;
-    // Flattened view of the positions, in list order.
-    std::vector<const TunePosition*> records;
-    std::vector<std::size_t> first_candidate;  // per record, plus the total
-    std::vector<const MoveFeatures*> candidates;
-    std::vector<int32_t> slot;            // per candidate: 0, or 1 + chosen index
-    std::vector<float> slot_weight;       // 1.0 at 0, then the chosen codes' weights
-    std::vector<std::bitset<move_feature_count>> record_bits;  // union per record
 };
 
 // The weight trainer behind tune: gathers the positions of file, then

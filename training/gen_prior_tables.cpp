@@ -15,12 +15,11 @@
 // --by-candidates, those carried by the most candidates (the tune trainer's
 // choice), for comparing the two.
 #include <algorithm>
-#include <cmath>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -33,6 +32,7 @@
 #include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
+#include "tools/prior_fitter.h"
 #include "training/game_walk.h"
 
 namespace {
@@ -156,17 +156,17 @@ int count_ends(int argc, char** argv) {
     return 0;
 }
 
-struct Sample {
-    std::size_t first;  // index of its first candidate
-    int count;
-    int played;
-};
+std::bitset<move_feature_count> features_of(const Record& r) {
+    return std::bitset<move_feature_count>(r.bits[1]) << 64 | std::bitset<move_feature_count>(r.bits[0]);
+}
 
 int fit(int argc, char** argv) {
     const bool by_candidates = std::strcmp(argv[2], "--by-candidates") == 0;
     const int out_arg = by_candidates ? 3 : 2;
-    std::vector<Record> cands;
-    std::vector<Sample> positions;
+    PriorFitter fitter;
+    // The pass code and the codes played (or carried) most often get weights.
+    std::unordered_map<int, long> code_counts;
+    std::vector<Record> records;
     for (int f = out_arg + 1; f < argc; f++) {
         FILE* in = std::fopen(argv[f], "rb");
         if (!in) {
@@ -175,24 +175,22 @@ int fit(int argc, char** argv) {
         }
         int32_t header[2];
         while (std::fread(header, sizeof header, 1, in) == 1) {
-            positions.push_back({cands.size(), header[0], header[1]});
-            cands.resize(cands.size() + header[0]);
-            if (std::fread(&cands[positions.back().first], sizeof(Record), header[0], in) !=
-                static_cast<std::size_t>(header[0])) {
+            records.resize(header[0]);
+            if (std::fread(records.data(), sizeof(Record), header[0], in) != static_cast<std::size_t>(header[0])) {
                 return 1;
+            }
+            fitter.add_position(header[1]);
+            for (const Record& r : records) fitter.add_candidate(r.pattern, features_of(r));
+            if (by_candidates) {
+                for (const Record& r : records) code_counts[r.pattern]++;
+            } else {
+                code_counts[records[header[1]].pattern]++;
             }
         }
         std::fclose(in);
     }
-    std::fprintf(stderr, "%zu positions, %zu candidates\n", positions.size(), cands.size());
+    std::fprintf(stderr, "%zu positions, %zu candidates\n", fitter.position_count(), fitter.candidate_count());
 
-    // The pass code and the codes played (or carried) most often get weights.
-    std::unordered_map<int, long> code_counts;
-    if (by_candidates) {
-        for (const Record& r : cands) code_counts[r.pattern]++;
-    } else {
-        for (const Sample& p : positions) code_counts[cands[p.first + p.played].pattern]++;
-    }
     std::vector<std::pair<long, int>> ranked;
     for (auto& entry : code_counts) {
         if (entry.first != pass_pattern_code) ranked.push_back({entry.second, entry.first});
@@ -200,7 +198,7 @@ int fit(int argc, char** argv) {
     std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    std::vector<int> codes = {pass_pattern_code};
+    std::vector<int32_t> codes = {pass_pattern_code};
     for (std::size_t i = 0; codes.size() < prior_pattern_count && i < ranked.size(); i++) {
         codes.push_back(ranked[i].second);
     }
@@ -208,74 +206,20 @@ int fit(int argc, char** argv) {
         std::fprintf(stderr, "only %zu pattern codes\n", codes.size());
         return 1;
     }
-    const int np = prior_pattern_count;  // class np: every other code, weight 1
-    std::unordered_map<int, int> klass;
-    for (int i = 0; i < np; i++) klass[codes[i]] = i;
-    std::vector<int> pattern_class(cands.size());
-    for (std::size_t k = 0; k < cands.size(); k++) {
-        auto found = klass.find(cands[k].pattern);
-        pattern_class[k] = found == klass.end() ? np : found->second;
-    }
-
-    std::vector<double> feature(move_feature_count, 1.0), pattern(np + 1, 1.0);
-    std::vector<double> feature_wins(move_feature_count, 0.0), pattern_wins(np + 1, 0.0);
-    for (const Sample& p : positions) {
-        const std::size_t k = p.first + p.played;
-        pattern_wins[pattern_class[k]] += 1.0;
-        for (int w = 0; w < 2; w++) {
-            for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
-                feature_wins[w * 64 + __builtin_ctzll(bits)] += 1.0;
-            }
-        }
-    }
-    std::vector<double> strength(cands.size());
+    fitter.set_codes(codes);
     const int rounds = 30;
     for (int it = 0; it < 2 * rounds; it++) {
         const bool patterns_turn = it % 2 == 0;
-        std::vector<double> feature_den(move_feature_count, 0.0), pattern_den(np + 1, 0.0);
-        double log_likelihood = 0.0;
-        for (const Sample& p : positions) {
-            double total = 0.0;
-            for (std::size_t k = p.first; k < p.first + p.count; k++) {
-                double s = pattern[pattern_class[k]];
-                for (int w = 0; w < 2; w++) {
-                    for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
-                        s *= feature[w * 64 + __builtin_ctzll(bits)];
-                    }
-                }
-                strength[k] = s;
-                total += s;
-            }
-            log_likelihood += std::log(strength[p.first + p.played] / total);
-            for (std::size_t k = p.first; k < p.first + p.count; k++) {
-                const double share = strength[k] / total;
-                if (patterns_turn) {
-                    pattern_den[pattern_class[k]] += share / pattern[pattern_class[k]];
-                } else {
-                    for (int w = 0; w < 2; w++) {
-                        for (uint64_t bits = cands[k].bits[w]; bits; bits &= bits - 1) {
-                            const int b = w * 64 + __builtin_ctzll(bits);
-                            feature_den[b] += share / feature[b];
-                        }
-                    }
-                }
-            }
-        }
-        // One virtual win and one virtual loss against weight 1; the
-        // feature step is damped, since features overlap.
         if (patterns_turn) {
-            for (int i = 0; i < np; i++) {
-                pattern[i] = (pattern_wins[i] + 1.0) / (pattern_den[i] + 2.0 / (pattern[i] + 1.0));
-            }
+            fitter.step_patterns();
         } else {
-            for (int b = 0; b < move_feature_count; b++) {
-                const double target = (feature_wins[b] + 1.0) / (feature_den[b] + 2.0 / (feature[b] + 1.0));
-                feature[b] = std::sqrt(feature[b] * target);
-            }
+            fitter.step_features();
         }
         std::fprintf(stderr, "step %2d (%s): mean log-likelihood %.5f\n", it + 1,
-                     patterns_turn ? "patterns" : "features", log_likelihood / positions.size());
+                     patterns_turn ? "patterns" : "features", fitter.mean_log_likelihood());
     }
+    const std::vector<double>& feature = fitter.feature_weights;
+    const std::vector<double>& pattern = fitter.pattern_weights;
 
     FILE* out = std::fopen(argv[out_arg], "w");
     if (!out) return 1;
@@ -285,12 +229,12 @@ int fit(int argc, char** argv) {
                  "\n// %zu positions.\n"
                  "#include \"playout/prior_weights.h\"\n\n"
                  "const double prior_feature_weights[move_feature_count] = {\n",
-                 positions.size());
+                 fitter.position_count());
     for (int b = 0; b < move_feature_count; b++) std::fprintf(out, "    %.6g,  // %d\n", feature[b], b);
     std::fprintf(out, "};\n\nconst int32_t prior_pattern_codes[prior_pattern_count] = {\n");
     for (int code : codes) std::fprintf(out, "    0x%06X,\n", code);
     std::fprintf(out, "};\n\nconst double prior_pattern_weights[prior_pattern_count] = {\n");
-    for (int i = 0; i < np; i++) std::fprintf(out, "    %.6g,\n", pattern[i]);
+    for (std::size_t i = 0; i < codes.size(); i++) std::fprintf(out, "    %.6g,\n", pattern[i]);
     std::fprintf(out, "};\n");
     std::fclose(out);
     return 0;

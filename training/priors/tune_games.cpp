@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "board/diag.h"
@@ -125,10 +126,12 @@ int pass_of(const std::string& name) {
 
 // The tune command's pass loop on positions gathered beforehand, from the
 // start or after the pass of a weights file written on the same positions.
-[[noreturn]] void train(const std::list<TunePosition>& positions, const std::string& resume, int threads) {
+[[noreturn]] void train(std::list<TunePosition> positions, const std::string& resume, int threads) {
     if (positions.empty()) throw std::runtime_error("No training positions");
     PriorWeights model;
     MMTrainer trainer(model, positions, choose_patterns(positions), threads);
+    // The trainer keeps its own copy of the candidates.
+    positions.clear();
     if (!resume.empty()) {
         PriorWeights saved;
         if (read_fparam_file(resume, saved) != trainer.chosen()) {
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
         } else {
             std::list<TunePosition> positions;
             for (int f = arg; f < argc; f++) read_positions(positions, argv[f]);
-            train(positions, resume, threads);
+            train(std::move(positions), resume, threads);
         }
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -21,47 +22,55 @@ MoveFeatures candidate(int32_t pattern, std::vector<int> bits = {}) {
     return m;
 }
 
-// The passes written out as plainly as possible, every sum in its order.
-void reference_pass(PriorWeights& model, const std::list<TunePosition>& positions,
-                    const std::vector<int64_t>& chosen) {
-    std::vector<float> cache;
-    for (const TunePosition& p : positions) {
-        for (const MoveFeatures& c : p.candidates) cache.push_back(model.strength(c));
-    }
-    for (int64_t code : chosen) {
-        const float g = model.pattern_weight(code);
-        int wins = 1;
-        float d = 2.0f / (1.0f + g);
-        std::size_t k = 0;
-        for (const TunePosition& p : positions) {
-            float sum = 0.0f, team = 0.0f;
-            for (const MoveFeatures& c : p.candidates) {
-                const float s = cache[k++];
-                sum += s;
-                if (c.pattern == code) team += s / g;
-            }
-            if (p.candidates[p.played].pattern == code) wins++;
-            d = team / sum + d;
-        }
-        model.set_pattern_weight(code, static_cast<float>(wins) / d);
-    }
+// The weights of the reference passes: one per chosen code, one per bit.
+struct ReferenceWeights {
+    std::vector<double> codes;
+    std::vector<double> bits = std::vector<double>(move_feature_count, 1.0);
+};
+
+double reference_strength(const ReferenceWeights& w, const std::vector<int64_t>& chosen, const MoveFeatures& c) {
+    const auto at = std::find(chosen.begin(), chosen.end(), c.pattern);
+    double s = at == chosen.end() ? 1.0 : w.codes[at - chosen.begin()];
     for (int f = 0; f < move_feature_count; f++) {
-        const float w = model.feature_weights[f];
+        if (c.has(f)) s *= w.bits[f];
+    }
+    return s;
+}
+
+// The passes written out as plainly as possible, every sum in its order: an
+// exact step of the code weights, then the geometric mean of each bit weight
+// and its exact update.
+void reference_pass(ReferenceWeights& w, const std::list<TunePosition>& positions,
+                    const std::vector<int64_t>& chosen) {
+    const ReferenceWeights start = w;
+    for (std::size_t i = 0; i < chosen.size(); i++) {
+        const double g = start.codes[i];
         int wins = 1;
-        float d = 2.0f / (1.0f + w);
+        double d = 0.0;
         for (const TunePosition& p : positions) {
-            float sum = 0.0f, team = 0.0f;
-            for (std::size_t i = 0; i < p.candidates.size(); i++) {
-                const float s = model.strength(p.candidates[i]);
-                sum += s;
-                if (p.candidates[i].has(f)) {
-                    team += s / w;
-                    if (static_cast<int>(i) == p.played) wins++;
-                }
+            double sum = 0.0;
+            for (const MoveFeatures& c : p.candidates) sum += reference_strength(start, chosen, c);
+            for (const MoveFeatures& c : p.candidates) {
+                if (c.pattern == chosen[i]) d += reference_strength(start, chosen, c) / sum / g;
             }
-            d = team / sum + d;
+            if (p.candidates[p.played].pattern == chosen[i]) wins++;
         }
-        model.feature_weights[f] = static_cast<float>(wins) / d;
+        w.codes[i] = wins / (d + 2.0 / (g + 1.0));
+    }
+    const ReferenceWeights middle = w;
+    for (int f = 0; f < move_feature_count; f++) {
+        const double b = middle.bits[f];
+        int wins = 1;
+        double d = 0.0;
+        for (const TunePosition& p : positions) {
+            double sum = 0.0;
+            for (const MoveFeatures& c : p.candidates) sum += reference_strength(middle, chosen, c);
+            for (const MoveFeatures& c : p.candidates) {
+                if (c.has(f)) d += reference_strength(middle, chosen, c) / sum / b;
+            }
+            if (p.candidates[p.played].has(f)) wins++;
+        }
+        w.bits[f] = std::sqrt(b * (wins / (d + 2.0 / (b + 1.0))));
     }
 }
 
@@ -118,17 +127,21 @@ TEST(MMTrainer, PassesMatchThePlainComputationWhateverTheThreads) {
     testing::internal::GetCapturedStderr();
     ASSERT_GE(chosen.size(), 6u);  // the pass code is chosen too
 
-    PriorWeights reference;
-    reference.feature_weights.assign(move_feature_count, 1.0f);
+    ReferenceWeights reference;
+    reference.codes.assign(chosen.size(), 1.0);
+    for (int pass = 0; pass < 3; pass++) reference_pass(reference, positions, chosen);
+    PriorWeights expected;
+    for (int f = 0; f < move_feature_count; f++) {
+        expected.feature_weights.push_back(static_cast<float>(reference.bits[f]));
+    }
+    for (std::size_t i = 0; i < chosen.size(); i++) {
+        expected.set_pattern_weight(chosen[i], static_cast<float>(reference.codes[i]));
+    }
     for (int threads : {1, 3}) {
         PriorWeights model;
         model.set_pattern_weight(0xAAAAAA, 7.0f);  // the trainer starts afresh
         MMTrainer trainer(model, positions, chosen, threads);
-        PriorWeights expected = reference;
-        for (int pass = 0; pass < 3; pass++) {
-            captured_pass(trainer);
-            reference_pass(expected, positions, chosen);
-        }
+        for (int pass = 0; pass < 3; pass++) captured_pass(trainer);
         for (int f = 0; f < move_feature_count; f++) {
             EXPECT_EQ(model.feature_weights[f], expected.feature_weights[f]) << "bit " << f;
         }
@@ -151,9 +164,9 @@ TEST(MMTrainer, FirstPassLinesShowWinsAndShares) {
     EXPECT_EQ(lines[0], "Team gathering...9 done");
     // D = 1 + 2/3 + 1/4; W = 1 + 2.
     char expected[200];
-    const float d = 1.0f + 2.0f / 3.0f + 1.0f / 4.0f;
+    const double d = 1.0 + 2.0 / 3.0 + 1.0 / 4.0;
     std::snprintf(expected, sizeof expected, "PParm 0,     3 wins (out of 3), %f prob, %f -> %f", d / 3, 1.0,
-                  3.0f / d);
+                  3.0 / d);
     EXPECT_EQ(lines[1], expected);
     EXPECT_FLOAT_EQ(model.pattern_weight(a), 3.0f / d);
     // B is never played: one virtual win, a weight below 1.
