@@ -4,7 +4,7 @@ against the same network in PyTorch on the CPU (batch 1, same threads).
 
 usage: netbench_vs_torch.py [netbench binary] [seconds] [threads]
 
-The PyTorch network is loaded from network/weights.bin, and its output on
+The PyTorch network is loaded from network/weights/weights.bin, and its output on
 the empty board is checked against the engine's self-test windows first.
 """
 import os
@@ -21,7 +21,7 @@ ROOT = os.path.dirname(HERE)
 
 
 def load_network():
-    blob = np.fromfile(os.path.join(ROOT, "network", "weights.bin"), dtype="<f4")
+    blob = np.fromfile(os.path.join(ROOT, "network", "weights", "weights.bin"), dtype="<f4")
     shapes = [(24, 128, 5)] + [(128, 128, 3)] * 12 + [(128, 3, 3)]
     layers, offset = [], 0
     for channels, outputs, size in shapes:
@@ -48,7 +48,7 @@ def empty_board_input():
 
 
 def check_windows(net):
-    text = open(os.path.join(ROOT, "network", "self_test_windows.h")).read()
+    text = open(os.path.join(ROOT, "network", "weights", "self_test_windows.h")).read()
     bounds = {k: float(v) for k, v in re.findall(r"(self_test_\w+) = ([0-9.e+-]+);", text)}
     with torch.no_grad():
         probs = torch.softmax(net(empty_board_input())[0, 0].flatten(), 0)

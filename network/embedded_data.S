@@ -4,7 +4,7 @@
     .balign 64
     .global network_weights
 network_weights:
-    .incbin "network/weights.bin"
+    .incbin "network/weights/weights.bin"
 network_weights_end:
     .balign 8
     .global network_weights_bytes

@@ -4,7 +4,7 @@
 #include "board/diag.h"
 #include "board/platform.h"
 #include "network/neural_net.h"
-#include "network/self_test_windows.h"
+#include "network/weights/self_test_windows.h"
 
 bool NeuralNet::self_test(const Position& pos) {
     diag_printf("OpenCL self-test: ");

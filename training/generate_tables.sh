@@ -13,7 +13,7 @@ work="$build/tables"
 mkdir -p "$work"
 
 cmake --build "$build" --target gen_playout_patterns
-"$build/training/gen_playout_patterns" playout/playout_pattern_data.cpp $train \
+"$build/training/gen_playout_patterns" playout/tables/playout_pattern_data.cpp $train \
     > "$work/playout_patterns.log" 2>&1
 
 # The prior features read playout statistics: count with the new table.
@@ -28,7 +28,7 @@ for shard in $(seq 0 $((shards - 1))); do
         $train > "$work/prior_ends.$shard.log" 2>&1 &
 done
 wait
-"$build/training/gen_prior_tables" fit playout/prior_weight_data.cpp "$work"/prior.*.records \
+"$build/training/gen_prior_tables" fit playout/tables/prior_weight_data.cpp "$work"/prior.*.records \
     "$work"/prior_ends.*.records \
     > "$work/prior_fit.log" 2>&1
 

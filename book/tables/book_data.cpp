@@ -5,7 +5,7 @@
 
 namespace generated {
 using uint64 = std::uint64_t;
-#include "book/BookData.h"
+#include "book/tables/BookData.h"
 }  // namespace generated
 
 const std::unordered_map<uint64_t, int>& book_data = generated::book_data;
