@@ -17,6 +17,7 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "playout/final_score.h"
+#include "playout/ownership.h"
 #include "playout/playout_patterns.h"
 #include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
 
     int compared = 0, same_winner = 0, within_two = 0, same_as_record = 0;
     double total_difference = 0.0;
+    OwnershipStats ownership;
     for (const std::string& text : split_sgf_games(argv[1])) {
         if (compared >= wanted) break;
         float record;
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
         gnugo.send("play w pass");
         float theirs;
         if (!parse_score(gnugo.send("final_score"), theirs)) continue;
-        const float ours = final_score(final_position);
+        const float ours = final_score(final_position, ownership);
         compared++;
         same_winner += (ours > 0) == (theirs > 0) && (ours < 0) == (theirs < 0);
         within_two += std::fabs(ours - theirs) <= 2.0f;

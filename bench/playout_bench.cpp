@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
+#include "playout/ownership.h"
 #include "playout/playout.h"
 #include "playout/playout_patterns.h"
 
@@ -21,6 +22,7 @@ double run_for(int size, int threads, double seconds) {
     Position start;
     start.init(size, 7.5f);
     std::atomic<bool> running{true};
+    OwnershipStats ownership;  // shared by the threads, as in a search
     std::vector<long> counts(threads, 0);
     std::vector<std::thread> workers;
     auto t0 = std::chrono::steady_clock::now();
@@ -30,7 +32,7 @@ double run_for(int size, int threads, double seconds) {
             while (running.load(std::memory_order_relaxed)) {
                 Position copy = start;
                 Playout playout;
-                playout.run(copy, false, true);
+                playout.run(copy, false, true, ownership);
                 done++;
             }
             counts[t] = done;

@@ -55,8 +55,8 @@ double seconds(clockid_t clock) {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-int stored_visits(const GamePosition& pos) {
-    const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
+int stored_visits(const TranspositionTable& table, const GamePosition& pos) {
+    const TranspositionEntry& e = table.entries[TranspositionTable::slot_of(pos.hash)];
     return e.key == pos.hash ? e.visits.load() : 0;
 }
 
@@ -74,7 +74,7 @@ struct Rate {
     double cpu;   // visits per CPU second of the process
 };
 
-Rate measure(int size, int threads, int playouts) {
+Rate measure(int size, int threads, int playouts, SearchMemory& memory) {
     SearchSettings settings;
     settings.threads = threads;
     settings.playouts = playouts;
@@ -82,8 +82,8 @@ Rate measure(int size, int threads, int playouts) {
     Game game = start_position(size);
     int colour = game.to_move;
     set_side_to_move(game, colour);
-    int before = stored_visits(game);
-    TreeSearch search(game, settings);
+    int before = stored_visits(memory.transposition, game);
+    TreeSearch search(game, settings, memory);
     double wall0 = seconds(CLOCK_MONOTONIC);
     double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     {
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
         QuietStderr quiet;
         PriorWeights::instance();
         PlayoutPatterns::instance();
-        transposition_table();
     }
+    SearchMemory memory;  // shared by every search, as by the moves of one game
 
     const int thread_counts[] = {1, 2, 4, 8};
     for (int size : {19, 9}) {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         for (int threads : thread_counts) {
             std::vector<double> wall, cpu;
             for (int r = 0; r < repeats; r++) {
-                Rate rate = measure(size, threads, playouts);
+                Rate rate = measure(size, threads, playouts, memory);
                 wall.push_back(rate.wall);
                 cpu.push_back(rate.cpu);
             }

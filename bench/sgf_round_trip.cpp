@@ -11,6 +11,7 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "playout/final_score.h"
+#include "playout/ownership.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
@@ -21,7 +22,8 @@ namespace {
 // The record with its result drawn from a fixed random sequence.
 std::string record(const Game& game) {
     global_rng().seed(271828);
-    return game_to_sgf(game, seeded_final_score);
+    OwnershipStats ownership;
+    return game_to_sgf(game, [&ownership](const Position& end) { return seeded_final_score(end, ownership); });
 }
 
 bool same_game(const Game& a, const Game& b) {

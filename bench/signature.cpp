@@ -47,8 +47,8 @@ struct Tally {
     uint64_t moves_hash = 0;
 };
 
-void search_once(Game& game, const SearchSettings& settings, Tally& tally) {
-    TreeSearch search(game, settings);
+void search_once(Game& game, const SearchSettings& settings, SearchMemory& memory, Tally& tally) {
+    TreeSearch search(game, settings, memory);
     int move = search.think(game.to_move, 0);
     tally.nodes += static_cast<uint64_t>(search.node_count.load());
     tally.moves_hash = mix(tally.moves_hash, static_cast<uint64_t>(move + 2));
@@ -70,18 +70,19 @@ int main(int argc, char** argv) {
     fix_rng_seed(1);
 
     Tally tally;
+    SearchMemory memory;  // shared by every search, as by the moves of one game
     for (const SignaturePosition& p : small_positions) {
         Game game;
         game.init(p.size);
         for (size_t i = 0; i < p.moves.size(); i++) game.play_text_move(i % 2 == 0 ? "b" : "w", p.moves[i]);
-        search_once(game, settings, tally);
+        search_once(game, settings, memory, tally);
     }
     const std::string record = std::string(VEXLO_SOURCE_DIR) + "/tests/data/tools/tygem_game.sgf";
     for (int moves : record_moves) {
         Game game;
         game.init(19);
         load_sgf_game(game, record, moves);
-        search_once(game, settings, tally);
+        search_once(game, settings, memory, tally);
     }
     std::printf("signature %llu %016llx\n", static_cast<unsigned long long>(tally.nodes),
                 static_cast<unsigned long long>(tally.moves_hash));

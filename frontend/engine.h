@@ -2,12 +2,15 @@
 
 #include "board/game.h"
 #include "network/network_settings.h"
+#include "search/search_memory.h"
 #include "search/search_settings.h"
 
-// What the GTP commands act on: the one game and the settings the command
-// line gave. The entry makes it and keeps it until the process ends.
+// What the GTP commands act on: the one game, the settings the command line
+// gave and the memory the game's searches share. The entry makes it and
+// keeps it until the process ends.
 struct Engine {
     Game game;
     SearchSettings search;
     NetworkSettings network;
+    SearchMemory memory;
 };

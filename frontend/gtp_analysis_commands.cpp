@@ -12,7 +12,6 @@
 #include "playout/final_score.h"
 #include "playout/final_status.h"
 #include "playout/territory_maps.h"
-#include "search/transposition_table.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_writer.h"
 
@@ -34,17 +33,17 @@ void gtp_mc_score(const std::string&, int id, Engine& engine) {
 
 void gtp_final_score(const std::string&, int id, Engine& engine) {
     Game& game = engine.game;
-    gtp_reply_score(id, final_score(game));
+    gtp_reply_score(id, final_score(game, engine.memory.ownership));
 }
 
 void gtp_final_status_list(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
     if (command.find("alive") != std::string::npos) {
-        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::alive).c_str());
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::alive, engine.memory.ownership).c_str());
     } else if (command.find("dead") != std::string::npos) {
-        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::dead).c_str());
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::dead, engine.memory.ownership).c_str());
     } else if (command.find("seki") != std::string::npos) {
-        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::seki).c_str());
+        gtp_reply_success(id, "%s", final_status_text(game, StoneStatus::seki, engine.memory.ownership).c_str());
     } else {
         gtp_reply_success(id);
     }
@@ -53,7 +52,7 @@ void gtp_final_status_list(const std::string& command, int id, Engine& engine) {
 void gtp_influence(const std::string&, int id, Engine& engine) {
     Game& game = engine.game;
     gtp_reply_success(id);
-    game.print_influence(territory_map(game));
+    game.print_influence(territory_map(game, engine.memory.ownership));
 }
 
 namespace {
@@ -87,7 +86,7 @@ void gtp_loadsgf(const std::string& command, int id, Engine& engine) {
     }
     try {
         load_sgf_game(game, file_name, moves);
-        transposition_table().clear();
+        engine.memory.transposition.clear();
         gtp_reply_success(id);
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());
@@ -99,15 +98,18 @@ void gtp_printsgf(const std::string& command, int id, Engine& engine) {
     std::istringstream in(command);
     std::string word, file_name;
     in >> word >> file_name;
+    const PositionScore score = [&engine](const Position& end) {
+        return seeded_final_score(end, engine.memory.ownership);
+    };
     if (file_name.empty()) {
         // The record's own last line end is the reply's.
-        std::string text = game_to_sgf(game, seeded_final_score);
+        std::string text = game_to_sgf(game, score);
         text.pop_back();
         gtp_reply_success(id, "%s", text.c_str());
         return;
     }
     try {
-        save_sgf_game(game, file_name, seeded_final_score);
+        save_sgf_game(game, file_name, score);
         gtp_reply_success(id);
     } catch (const std::runtime_error& error) {
         gtp_reply_failure(id, "%s", error.what());

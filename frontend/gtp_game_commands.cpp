@@ -9,7 +9,6 @@
 #include "frontend/gtp.h"
 #include "frontend/gtp_args.h"
 #include "frontend/gtp_handlers.h"
-#include "search/transposition_table.h"
 
 void gtp_boardsize(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
@@ -23,7 +22,7 @@ void gtp_boardsize(const std::string& command, int id, Engine& engine) {
         gtp_reply_failure(id, "unacceptable size");
     } else {
         game.init(static_cast<int>(size));
-        transposition_table().clear();
+        engine.memory.transposition.clear();
         gtp_reply_success(id);
     }
 }
@@ -31,7 +30,7 @@ void gtp_boardsize(const std::string& command, int id, Engine& engine) {
 void gtp_clear_board(const std::string&, int id, Engine& engine) {
     Game& game = engine.game;
     game.clear_board();
-    transposition_table().clear();
+    engine.memory.transposition.clear();
     gtp_reply_success(id);
 }
 
@@ -47,7 +46,7 @@ void gtp_komi(const std::string& command, int id, Engine& engine) {
         return;
     }
     game.set_komi(komi);
-    transposition_table().clear();
+    engine.memory.transposition.clear();
     gtp_reply_success(id);
 }
 

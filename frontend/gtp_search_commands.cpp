@@ -45,8 +45,8 @@ void gtp_genmove(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
-    search_and_play(game, engine.search, colour, 0, [&](int move) { reply_move(id, game, move); });
-    ponder_after_reply(game, engine.search);
+    search_and_play(game, engine.search, engine.memory, colour, 0, [&](int move) { reply_move(id, game, move); });
+    ponder_after_reply(game, engine.search, engine.memory);
 }
 
 void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine) {
@@ -54,7 +54,7 @@ void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine)
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     clear_pass_count(game);
-    search_and_play(game, engine.search, colour, 1, [&](int move) { reply_move(id, game, move); });
+    search_and_play(game, engine.search, engine.memory, colour, 1, [&](int move) { reply_move(id, game, move); });
 }
 
 void gtp_time_left(const std::string& command, int id, Engine& engine) {
@@ -74,12 +74,12 @@ void gtp_time_left(const std::string& command, int id, Engine& engine) {
     }
     game.clock.adjust_time(colour, time, stones);
     gtp_reply_success(id);
-    ponder_after_reply(game, engine.search);
+    ponder_after_reply(game, engine.search, engine.memory);
 }
 
-void gtp_auto(const std::string&, int, Engine& engine) { auto_command(engine.game, engine.search); }
+void gtp_auto(const std::string&, int, Engine& engine) { auto_command(engine.game, engine.search, engine.memory); }
 
-void gtp_go(const std::string&, int, Engine& engine) { go_command(engine.game, engine.search); }
+void gtp_go(const std::string&, int, Engine& engine) { go_command(engine.game, engine.search, engine.memory); }
 
 void gtp_place_free_handicap(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
@@ -92,6 +92,6 @@ void gtp_place_free_handicap(const std::string& command, int id, Engine& engine)
         return;
     }
     if (refuse_handicap(id, game, stones, "syntax not understood")) return;
-    place_free_handicap(game, engine.search, stones);
+    place_free_handicap(game, engine.search, engine.memory, stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

@@ -11,6 +11,7 @@
 #include "playout/playout.h"
 #include "playout/prior_weights.h"
 #include "reader/pn_search.h"
+#include "search/search_memory.h"
 #include "tools/example_collector.h"
 #include "tools/tuning_pools.h"
 #include "tools/weight_trainer.h"
@@ -75,7 +76,10 @@ void gtp_genesplit(const std::string& command, int id, Engine& engine) {
     const std::string file_name = file_argument(command);
     try {
         TuningPools pools;
-        auto score = [&engine](Game& game) { return search_score(game, engine.search); };
+        // The split's searches share a memory of their own: what they learn
+        // about other games must not reach the game's searches.
+        SearchMemory memory;
+        auto score = [&engine, &memory](Game& game) { return search_score(game, engine.search, memory); };
         if (!pools.split_games_by_score(file_name, score)) {
             gtp_reply_failure(id, "Cannot write win/ and loss/");
             return;

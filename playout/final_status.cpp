@@ -39,8 +39,8 @@ std::vector<bool> seki_strings(const Game& game, const std::vector<bool>& dead) 
 
 }  // namespace
 
-std::string final_status_text(const Game& game, StoneStatus status) {
-    const std::vector<bool> dead = dead_stones(game);
+std::string final_status_text(const Game& game, StoneStatus status, OwnershipStats& ownership) {
+    const std::vector<bool> dead = dead_stones(game, ownership);
     const std::vector<bool> seki = seki_strings(game, dead);
     std::vector<std::string> lines;
     for (int x = 0; x < game.size; x++) {

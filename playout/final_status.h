@@ -3,6 +3,7 @@
 #include <string>
 
 class Game;
+class OwnershipStats;
 
 // The statuses final_status_list asks for.
 enum class StoneStatus { alive, dead, seki };
@@ -11,5 +12,6 @@ enum class StoneStatus { alive, dead, seki };
 // status, sorted, joined by line feeds. A string that survives the
 // dead-stone estimate is in seki when one of its liberties stays empty in
 // most of the estimate's playouts and touches a surviving string of the
-// other colour: neither side can fill it.
-std::string final_status_text(const Game& game, StoneStatus status);
+// other colour: neither side can fill it. The estimate's playouts feed
+// ownership.
+std::string final_status_text(const Game& game, StoneStatus status, OwnershipStats& ownership);

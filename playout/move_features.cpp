@@ -110,15 +110,15 @@ int canonical_pattern_code(const Board& board, int vertex, bool swapped) {
     return best;
 }
 
-void MoveFeatures::extract(const Position& pos, const std::vector<int32_t>& territory,
-                           const std::vector<int32_t>& moyo, int vertex) {
+void MoveFeatures::extract(const Position& pos, const OwnershipStats& ownership,
+                           const std::vector<int32_t>& territory, const std::vector<int32_t>& moyo,
+                           int vertex) {
     features.reset();
     const bool pass = vertex < 0;
     const int c = pos.to_move;
-    const OwnershipStats& stats = OwnershipStats::instance();
 
-    const float own = pass ? -1.0f : stats.owner_fraction(c, vertex);
-    const float crit = pass ? 0.0f : stats.criticality(vertex);
+    const float own = pass ? -1.0f : ownership.owner_fraction(c, vertex);
+    const float crit = pass ? 0.0f : ownership.criticality(vertex);
     const int s = pass ? -1 : pos.saved_atari_size(c, vertex);
     const int k = pass ? -1 : pos.empty_neighbours(vertex);
     int m = pass ? -1 : pos.min_enemy_liberties(1 - c, vertex);

@@ -7,14 +7,17 @@
 #include "board/board.h"
 #include "board/position.h"
 
+class OwnershipStats;
+
 constexpr int move_feature_count = 110;
 constexpr int32_t pass_pattern_code = 0xFFFFFF;
 
 // The model input of one candidate move: the symmetric 24-bit code of the 12
 // points around it and 110 yes-or-no features.
 struct MoveFeatures {
-    // vertex -1 is the pass. Reads OwnershipStats; changes nothing.
-    void extract(const Position& pos, const std::vector<int32_t>& territory,
+    // vertex -1 is the pass. Reads ownership and the maps drawn from it;
+    // changes nothing.
+    void extract(const Position& pos, const OwnershipStats& ownership, const std::vector<int32_t>& territory,
                  const std::vector<int32_t>& moyo, int vertex);
     bool has(int bit) const { return features.test(bit); }
 

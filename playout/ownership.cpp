@@ -7,11 +7,6 @@ OwnershipStats::OwnershipStats()
     clear();
 }
 
-OwnershipStats& OwnershipStats::instance() {
-    static OwnershipStats* stats = new OwnershipStats();
-    return *stats;
-}
-
 void OwnershipStats::clear() {
     for (int i = 0; i < max_vertices; i++) {
         black_owned[i].store(0, std::memory_order_relaxed);

@@ -9,10 +9,14 @@
 
 // Per-point ownership and win counts of the playouts since the last clear.
 // Writers serialise on the lock; readers take no lock and read each counter
-// atomically.
+// atomically. Whoever runs the playouts owns the statistics and hands them
+// to the playouts and to their readers (the front end's Engine holds the
+// ones of the game's searches).
 class OwnershipStats {
 public:
-    static OwnershipStats& instance();
+    OwnershipStats();
+    OwnershipStats(const OwnershipStats&) = delete;
+    OwnershipStats& operator=(const OwnershipStats&) = delete;
 
     void clear();
     // Entries from vertices on are left alone (off the grid of the board
@@ -29,7 +33,4 @@ public:
     std::atomic<int32_t> playouts;
     std::atomic<int32_t> black_wins;
     std::atomic<uint8_t> lock;
-
-private:
-    OwnershipStats();
 };

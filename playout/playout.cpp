@@ -23,7 +23,7 @@ VertexSet black_ownership(const Board& board) {
     return owned;
 }
 
-void Playout::run(Position& pos, bool four_passes, bool mercy_stop) {
+void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
     const int nn = pos.size * pos.size;
     const int move_limit = 2 * nn;
     const int mercy_margin = nn / 3;
@@ -43,20 +43,20 @@ void Playout::run(Position& pos, bool four_passes, bool mercy_stop) {
     const float s = pos.quick_score(static_cast<float>(pos.handicap) + pos.komi);
     bool black_won = s > 0.0f;
     if (s == 0.0f) black_won = below_draw(2, global_rng().next()) == 0;
-    OwnershipStats::instance().add_playout(black_ownership(pos), black_won, pos.num_vertices);
+    ownership.add_playout(black_ownership(pos), black_won, pos.num_vertices);
 
     valid = true;
     score = s;
     normalized_score = s / static_cast<float>(nn);
 }
 
-float mc_win_rate(const Position& pos, int count, float* mean_score) {
+float mc_win_rate(const Position& pos, int count, OwnershipStats& ownership, float* mean_score) {
     float wins = 0.0f;
     float sum = 0.0f;
     for (int i = 0; i < count; i++) {
         Position copy = pos;
         Playout playout;
-        playout.run(copy, true, false);
+        playout.run(copy, true, false, ownership);
         if (playout.normalized_score == 0.0f) {
             wins += 0.5f;
         } else if (playout.normalized_score > 0.0f) {

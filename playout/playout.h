@@ -6,6 +6,7 @@
 #include "board/position.h"
 
 class Game;
+class OwnershipStats;
 
 using VertexSet = std::bitset<max_vertices>;
 
@@ -17,8 +18,9 @@ public:
     // Plays pos out in place: until four consecutive passes (four_passes) or
     // two, 2*N*N playout moves, or, with mercy_stop, a large stone lead. The
     // moves of the game before the playout do not count.
-    // Scores by area with komi plus handicap and feeds OwnershipStats.
-    void run(Position& pos, bool four_passes, bool mercy_stop);
+    // Scores by area with komi plus handicap and adds the final ownership
+    // to ownership.
+    void run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership);
 
     bool valid;
     float normalized_score;  // score / (N*N)
@@ -28,8 +30,9 @@ public:
 };
 
 // Share of count playouts (four passes, no mercy) won by the side to move,
-// a jigo counting one half. The mean score goes to *mean_score when given.
-float mc_win_rate(const Position& pos, int count, float* mean_score = nullptr);
+// a jigo counting one half; the playouts feed ownership. The mean score goes
+// to *mean_score when given.
+float mc_win_rate(const Position& pos, int count, OwnershipStats& ownership, float* mean_score = nullptr);
 
 // The bench command: 100,000 policy games on the game's own position, rates
 // on standard error; leaves the game cleared.

@@ -43,9 +43,9 @@ float PriorWeights::strength(const MoveFeatures& features) const {
     return s;
 }
 
-float feature_strength(const Position& pos, const std::vector<int32_t>& territory,
-                       const std::vector<int32_t>& moyo, int vertex) {
+float feature_strength(const Position& pos, const OwnershipStats& ownership,
+                       const std::vector<int32_t>& territory, const std::vector<int32_t>& moyo, int vertex) {
     MoveFeatures features;
-    features.extract(pos, territory, moyo, vertex);
+    features.extract(pos, ownership, territory, moyo, vertex);
     return PriorWeights::instance()->strength(features);
 }

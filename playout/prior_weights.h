@@ -32,5 +32,5 @@ public:
 };
 
 // Prior of a move (-1 for the pass) under the process-wide model.
-float feature_strength(const Position& pos, const std::vector<int32_t>& territory,
-                       const std::vector<int32_t>& moyo, int vertex);
+float feature_strength(const Position& pos, const OwnershipStats& ownership,
+                       const std::vector<int32_t>& territory, const std::vector<int32_t>& moyo, int vertex);

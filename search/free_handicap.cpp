@@ -5,7 +5,7 @@
 #include "board/game.h"
 #include "search/tree_search.h"
 
-bool place_free_handicap(Game& game, const SearchSettings& settings, int n) {
+bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, int n) {
     if (!game.at_start() || !game.valid_handicap_count(n)) return false;
     n = std::min(n, game.size * game.size / 2);
 
@@ -13,7 +13,7 @@ bool place_free_handicap(Game& game, const SearchSettings& settings, int n) {
     int placed = game.set_fixed_handicap(fixed) ? fixed : 0;
     placed += game.place_grid_handicap(n - placed);
     while (placed < n) {
-        TreeSearch search(game, settings);
+        TreeSearch search(game, settings, memory);
         int move = search.think(black, avoid_pass_flag);
         // A pass or resignation places no stone, and the next search would
         // answer the same.

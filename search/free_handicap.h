@@ -1,6 +1,7 @@
 #pragma once
 
 class Game;
+struct SearchMemory;
 struct SearchSettings;
 
 // Places up to n black handicap stones on an empty board: the star points,
@@ -8,4 +9,4 @@ struct SearchSettings;
 // moves next when a stone was placed; the handicap count is the stones
 // actually placed. False, with nothing changed, when the game has begun or
 // n is not a valid handicap count.
-bool place_free_handicap(Game& game, const SearchSettings& settings, int n);
+bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, int n);

@@ -60,8 +60,3 @@ void TranspositionTable::clear() {
         slot.visits.store(0, std::memory_order_relaxed);
     }
 }
-
-TranspositionTable& transposition_table() {
-    static TranspositionTable* table = new TranspositionTable();
-    return *table;
-}

@@ -16,8 +16,8 @@ struct TranspositionEntry {
 };
 
 // Node statistics keyed by position hash, one position per slot, shared by
-// every search of one game. The hash leaves out komi and board size, so the
-// table is cleared when a new game starts or either changes.
+// every search of one game (SearchMemory). The hash leaves out komi and board
+// size, so the table is cleared when a new game starts or either changes.
 class TranspositionTable {
 public:
     static constexpr std::size_t slot_count = 500000;
@@ -39,6 +39,3 @@ public:
     std::vector<TranspositionEntry> entries;
     std::atomic<uint8_t> lock{0};
 };
-
-// The process-wide table, made on first use from any thread.
-TranspositionTable& transposition_table();

@@ -10,8 +10,6 @@
 #include "board/spinlock.h"
 #include "board/zobrist.h"
 #include "book/opening_book.h"
-#include "playout/ownership.h"
-#include "search/transposition_table.h"
 
 namespace {
 
@@ -42,12 +40,14 @@ void set_side_to_move(Position& pos, int colour) {
     pos.hash ^= black_to_move_key;
 }
 
-TreeSearch::TreeSearch(Game& game, const SearchSettings& settings)
+TreeSearch::TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory)
     : game(&game),
       settings(settings),
+      memory(memory),
       root(pass_move, 0.0f, 1),
       max_playouts(settings.playouts == 0 ? std::numeric_limits<int>::max() : settings.playouts),
       use_network(settings.use_network && game.size == 19),
+      feature_priors(memory.ownership),
       priors(use_network ? static_cast<PriorSource*>(&network_priors) : &feature_priors) {}
 
 int TreeSearch::think(int colour, int flags) {
@@ -64,9 +64,9 @@ int TreeSearch::think(int colour, int flags) {
         if (book != -1) return book;
     }
 
-    OwnershipStats::instance().clear();
+    memory.ownership.clear();
     float score = 0.0f;
-    float mc = mc_win_rate(*game, 64, &score);
+    float mc = mc_win_rate(*game, 64, memory.ownership, &score);
     diag_printf("MC winrate=%f score=", mc);
     if (score > 0) {
         diag_printf("B+%3.1f\n", score);
@@ -118,8 +118,8 @@ void TreeSearch::ponder() { ponder_until(input_pending); }
 
 void TreeSearch::ponder_until(const std::function<bool()>& stop) {
     priors->start_thread();
-    OwnershipStats::instance().clear();
-    mc_win_rate(*game, 64);
+    memory.ownership.clear();
+    mc_win_rate(*game, 64, memory.ownership);
 
     running.store(true, std::memory_order_relaxed);
     std::vector<std::thread> workers = start_workers(game, this, &root);
@@ -138,7 +138,8 @@ void TreeSearch::ponder_until(const std::function<bool()>& stop) {
 Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     int colour = position.to_move;
     uint64_t hash = position.hash;
-    TranspositionTable& table = transposition_table();
+    TranspositionTable& table = memory.transposition;
+    OwnershipStats& ownership = memory.ownership;
     Playout result;
     ChildSnapshot children;
 
@@ -149,12 +150,12 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
         node.expand(&node_count, position, *priors, false);
     }
     if (!node.has_children()) {
-        result.run(position, false, true);
+        result.run(position, false, true, ownership);
         amaf = false;
     } else {
         TreeNode* next = node.select_child(colour, use_network, settings.selection, children);
         if (next == nullptr) {
-            result.run(position, false, true);
+            result.run(position, false, true, ownership);
         } else if (next->move == pass_move) {
             position.play_pass();
             result = play_simulation(position, *next);
@@ -162,7 +163,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
             position.play_move(colour, next->move);
             if (position.is_superko()) {
                 next->invalidate();
-                result.run(position, false, true);
+                result.run(position, false, true, ownership);
             } else {
                 result = play_simulation(position, *next);
             }

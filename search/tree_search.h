@@ -8,6 +8,7 @@
 #include "playout/playout.h"
 #include "search/feature_priors.h"
 #include "search/network_priors.h"
+#include "search/search_memory.h"
 #include "search/search_settings.h"
 #include "search/tree_node.h"
 
@@ -20,10 +21,11 @@ constexpr int max_tree_nodes = 10000000;
 // The book is asked while fewer moves than this have been played.
 constexpr int book_ply_limit = 30;
 
-// The search of one decision on a game it does not own.
+// The search of one decision on a game it does not own, with the memory the
+// searches of that game share.
 class TreeSearch {
 public:
-    TreeSearch(Game& game, const SearchSettings& settings);
+    TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory);
     ~TreeSearch() = default;
     TreeSearch(const TreeSearch&) = delete;
     TreeSearch& operator=(const TreeSearch&) = delete;
@@ -44,6 +46,7 @@ public:
 
     Game* game;
     SearchSettings settings;
+    SearchMemory& memory;
     TreeNode root;
     std::atomic<int> node_count{0};
     std::atomic<bool> running{false};

@@ -15,9 +15,10 @@ namespace {
 
 bool folder_writable(const char* folder) { return access(folder, W_OK | X_OK) == 0; }
 
-bool write_game(const std::string& path, const Game& game) {
+bool write_game(const std::string& path, const Game& game, OwnershipStats& ownership) {
+    const PositionScore score = [&ownership](const Position& end) { return seeded_final_score(end, ownership); };
     try {
-        save_sgf_game(game, path, seeded_final_score);
+        save_sgf_game(game, path, score);
         return true;
     } catch (const std::runtime_error&) {
         return false;
@@ -41,6 +42,7 @@ bool TuningPools::split_games_by_score(const std::string& file_name, const Score
         return false;
     }
     diag_printf("Total games in file: %d\n", count);
+    OwnershipStats result_ownership;  // of the playouts that score the written records
     for (int g = 1; g <= count; g++) {
         SgfNode tree;
         tree.load_file(file_name, g - 1);
@@ -70,7 +72,7 @@ bool TuningPools::split_games_by_score(const std::string& file_name, const Score
             }
             const int folder = decision == SplitDecision::win ? 0 : 1;
             const std::string path = tuning_file_name(folder, g);
-            if (write_game(path, game)) {
+            if (write_game(path, game, result_ownership)) {
                 diag_printf(folder == 0 ? "Dumping WIN\n" : "Dumping LOSS\n");
             } else {
                 diag_printf("Could not write %s\n", path.c_str());
@@ -81,8 +83,8 @@ bool TuningPools::split_games_by_score(const std::string& file_name, const Score
     return true;
 }
 
-float search_score(Game& game, const SearchSettings& settings) {
-    TreeSearch search(game, settings);
+float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory) {
+    TreeSearch search(game, settings, memory);
     search.think(game.to_move, avoid_pass_flag);
     return search.chosen_win_rate;
 }

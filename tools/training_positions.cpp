@@ -6,6 +6,7 @@
 
 #include "board/diag.h"
 #include "board/rng.h"
+#include "playout/ownership.h"
 #include "playout/prior_maps.h"
 #include "sgf/main_line.h"
 #include "sgf/sgf_collection.h"
@@ -17,8 +18,9 @@ bool sample_draw() {
 }
 
 bool build_tune_position(const Position& pos, int colour, int move, TunePosition& example,
-                         std::vector<int32_t>& territory, std::vector<int32_t>& moyo) {
-    PriorMaps maps = prepare_prior_maps(pos);
+                         OwnershipStats& ownership, std::vector<int32_t>& territory,
+                         std::vector<int32_t>& moyo) {
+    PriorMaps maps = prepare_prior_maps(pos, ownership);
     territory = std::move(maps.territory);
     moyo = std::move(maps.moyo);
     const std::vector<int> legal = pos.legal_moves(colour);
@@ -28,7 +30,7 @@ bool build_tune_position(const Position& pos, int colour, int move, TunePosition
     bool found = false;
     for (std::size_t i = 0; i < legal.size(); i++) {
         example.candidates.emplace_back();
-        example.candidates.back().extract(pos, territory, moyo, legal[i]);
+        example.candidates.back().extract(pos, ownership, territory, moyo, legal[i]);
         if (legal[i] == move) {
             example.played = static_cast<int32_t>(i);
             found = true;
@@ -50,11 +52,12 @@ void append(std::list<TunePosition>& positions, TunePosition& example, Tally& ta
 
 // The examples chosen by the pass at the end of the record: one before the
 // pass, one after it with the features of the side then to move.
-void add_end_examples(GamePosition& pos, std::list<TunePosition>& positions, Tally& tally) {
+void add_end_examples(GamePosition& pos, std::list<TunePosition>& positions, Tally& tally,
+                      OwnershipStats& ownership) {
     const int colour = pos.to_move;
     std::vector<int32_t> territory, moyo;
     TunePosition before;
-    build_tune_position(pos, colour, pass_move, before, territory, moyo);
+    build_tune_position(pos, colour, pass_move, before, ownership, territory, moyo);
     if (sample_draw()) append(positions, before, tally);
 
     pos.play_pass();
@@ -62,7 +65,7 @@ void add_end_examples(GamePosition& pos, std::list<TunePosition>& positions, Tal
     TunePosition after;
     after.candidates.resize(legal.size());
     for (std::size_t i = 0; i < legal.size(); i++) {
-        after.candidates[i].extract(pos, territory, moyo, legal[i]);
+        after.candidates[i].extract(pos, ownership, territory, moyo, legal[i]);
     }
     after.played = static_cast<int32_t>(legal.size()) - 1;
     if (sample_draw()) append(positions, after, tally);
@@ -72,7 +75,8 @@ void add_end_examples(GamePosition& pos, std::list<TunePosition>& positions, Tal
 // where the draw says so. Returns the node the walk stopped at, or nullptr
 // when the rest of the game is skipped (a main-line move that is not a
 // candidate).
-SgfNode* walk_samples(SgfNode& root, std::list<TunePosition>& positions, Tally& tally) {
+SgfNode* walk_samples(SgfNode& root, std::list<TunePosition>& positions, Tally& tally,
+                      OwnershipStats& ownership) {
     std::vector<int32_t> territory, moyo;
     bool skipped = false;
     SgfNode& end = walk_main_line(root, [&](const MainLineStep<SgfNode>& step) {
@@ -80,7 +84,8 @@ SgfNode* walk_samples(SgfNode& root, std::list<TunePosition>& positions, Tally& 
         const int move = step.move();
         if (move == 0) return false;
         TunePosition example;
-        if (!build_tune_position(step.node.position, step.node.position.to_move, move, example, territory, moyo)) {
+        if (!build_tune_position(step.node.position, step.node.position.to_move, move, example, ownership, territory,
+                                 moyo)) {
             diag_printf("Mainline move not found: %d\n", move);
             skipped = true;
             return false;
@@ -97,6 +102,7 @@ void gather_training_positions(std::list<TunePosition>& positions, std::string f
     std::vector<std::string> games = split_sgf_games(file_name);
     diag_printf("Total games in file: %d\n", static_cast<int>(games.size()));
     Tally tally;
+    OwnershipStats ownership;
     for (std::size_t g = 0; g < games.size(); g++) {
         std::unique_ptr<SgfNode> root(new SgfNode());
         try {
@@ -106,8 +112,8 @@ void gather_training_positions(std::list<TunePosition>& positions, std::string f
         }
         const int length = root->mainline_length();
         try {
-            SgfNode* end = walk_samples(*root, positions, tally);
-            if (end && end->position.passes == 0) add_end_examples(end->position, positions, tally);
+            SgfNode* end = walk_samples(*root, positions, tally, ownership);
+            if (end && end->position.passes == 0) add_end_examples(end->position, positions, tally, ownership);
         } catch (const std::runtime_error&) {
             // a move off the board of a game that failed to load: the rest
             // of the game is skipped

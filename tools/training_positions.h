@@ -21,11 +21,12 @@ struct TunePosition {
 bool sample_draw();
 
 // The example at pos for colour with the target move (-1 for the pass):
-// clears the ownership statistics, runs 64 playouts, draws both maps into
-// territory and moyo, and extracts every legal move. Returns false when the
-// move is not among the candidates.
+// clears ownership, runs 64 playouts, draws both maps into territory and
+// moyo, and extracts every legal move. Returns false when the move is not
+// among the candidates.
 bool build_tune_position(const Position& pos, int colour, int move, TunePosition& example,
-                         std::vector<int32_t>& territory, std::vector<int32_t>& moyo);
+                         OwnershipStats& ownership, std::vector<int32_t>& territory,
+                         std::vector<int32_t>& moyo);
 
 // Appends the sampled examples of every game of the file, and at the end of
 // each game not ended by a pass the two pass examples. Raises "Error opening

@@ -41,13 +41,13 @@ void TuningPools::load_tuning_positions() {
                 static_cast<int>(losses.size()), static_cast<int>(draws.size()));
 }
 
-float TuningPools::position_error(const Position& pos, float target) {
+float TuningPools::position_error(const Position& pos, float target, OwnershipStats& ownership) {
     const int colour = pos.to_move;
     int won = 0;
     for (int i = 0; i < playouts_per_tuning_position; i++) {
         Position work = pos;
         Playout playout;
-        playout.run(work, true, false);
+        playout.run(work, true, false, ownership);
         const float v = colour == white ? -playout.normalized_score : playout.normalized_score;
         if (v > 0.0f) won++;
     }
@@ -72,13 +72,13 @@ float TuningPools::tuning_mse() const {
     for (const Position& p : losses) entries.push_back({&p, 0.0f});
     for (const Position& p : draws) entries.push_back({&p, 0.5f});
 
-    OwnershipStats::instance().clear();
+    OwnershipStats ownership;
     const uint32_t base = global_rng().next();
     std::vector<float> errors(entries.size());
     auto measure = [&](size_t first, size_t step) {
         for (size_t i = first; i < entries.size(); i += step) {
             global_rng().seed(static_cast<int32_t>(base ^ (static_cast<uint32_t>(i) * 0x9E3779B9u)));
-            errors[i] = position_error(*entries[i].pos, entries[i].target);
+            errors[i] = position_error(*entries[i].pos, entries[i].target, ownership);
         }
     };
     const size_t workers = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(1, entries.size()));

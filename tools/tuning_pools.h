@@ -7,6 +7,8 @@
 #include "board/position.h"
 
 class Game;
+class OwnershipStats;
+struct SearchMemory;
 struct SearchSettings;
 
 // Folders of the positions whose result is known, relative to the working
@@ -41,8 +43,9 @@ public:
     size_t size() const { return wins.size() + losses.size() + draws.size(); }
 
     // Squared error of 2 * (share of 250 playouts won by the side to move
-    // - target), the playouts drawing from the calling thread's generator.
-    static float position_error(const Position& pos, float target);
+    // - target), the playouts drawing from the calling thread's generator
+    // and feeding ownership.
+    static float position_error(const Position& pos, float target, OwnershipStats& ownership);
     // Mean position error over wins, losses and draws, in that order. Each
     // position's playouts draw from a stream seeded from one draw of the
     // caller's generator and the position's place, so the value does not
@@ -73,7 +76,7 @@ private:
 };
 
 // The win rate of the search's first choice for the side to move.
-float search_score(Game& game, const SearchSettings& settings);
+float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory);
 // The tuning error of the playouts with the genes folded into the pattern
 // table, which is installed for the engine.
 float playout_error(const TuningPools& pools, const std::vector<float>& genes);

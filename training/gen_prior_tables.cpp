@@ -10,8 +10,8 @@
 //   gen_prior_tables fit [--by-candidates] OUT.cpp IN.records...
 //   gen_prior_tables evaluate SHARD SHARDS GAMES.sgf...  (compiled-in tables)
 //
-// Counting uses the process-wide playout statistics, so shards run as
-// separate processes. fit keeps the codes played most often; with
+// Counting runs one position at a time, so shards run as separate
+// processes. fit keeps the codes played most often; with
 // --by-candidates, those carried by the most candidates (the tune trainer's
 // choice), for comparing the two.
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "playout/playout_patterns.h"
 #include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
+#include "playout/ownership.h"
 #include "playout/territory_maps.h"
 #include "tools/prior_fitter.h"
 #include "training/game_walk.h"
@@ -40,16 +41,17 @@ namespace {
 constexpr int sample_one_in = 60;
 
 // Candidates of one sampled position, with the index of the move played
-// (-1 when it is not among them).
-int candidates_of(const GamePosition& pos, int move, std::vector<MoveFeatures>& out) {
-    const PriorMaps maps = prepare_prior_maps(pos);
+// (-1 when it is not among them). Leaves the position's playouts in
+// ownership.
+int candidates_of(const GamePosition& pos, int move, std::vector<MoveFeatures>& out, OwnershipStats& ownership) {
+    const PriorMaps maps = prepare_prior_maps(pos, ownership);
     const std::vector<int32_t>& territory = maps.territory;
     const std::vector<int32_t>& moyo = maps.moyo;
     const std::vector<int> legal = pos.legal_moves(pos.to_move);
     out.resize(legal.size());
     int played = -1;
     for (std::size_t i = 0; i < legal.size(); i++) {
-        out[i].extract(pos, territory, moyo, legal[i]);
+        out[i].extract(pos, ownership, territory, moyo, legal[i]);
         if (legal[i] == move) played = static_cast<int>(i);
     }
     return played;
@@ -60,11 +62,12 @@ void walk_samples(int shard, int shards, int argc, char** argv, int first, Visit
     global_rng().seed(1000 + shard);
     std::mt19937 sampler(shard);
     std::vector<MoveFeatures> candidates;
+    OwnershipStats ownership;
     for (int f = first; f < argc; f++) {
         int positions = 0;
         int games = walk_games(argv[f], shard, shards, [&](const GamePosition& pos, int move) {
             if (sampler() % sample_one_in != 0) return;
-            int played = candidates_of(pos, move, candidates);
+            int played = candidates_of(pos, move, candidates, ownership);
             if (played < 0) return;
             visit(candidates, played);
             positions++;
@@ -128,6 +131,7 @@ int count_ends(int argc, char** argv) {
     global_rng().seed(2000 + shard);
     std::mt19937 sampler(100 + shard);
     std::vector<MoveFeatures> cands;
+    OwnershipStats ownership;
     auto write_example = [&](const std::vector<MoveFeatures>& list) {
         if (sampler() % sample_one_in != 0) return;
         write_position(out, list, static_cast<int>(list.size()) - 1);
@@ -136,17 +140,17 @@ int count_ends(int argc, char** argv) {
         walk_games(argv[f], shard, shards, [](const GamePosition&, int) {},
                    [&](const GamePosition& final_position) {
                        if (final_position.passes != 0) return;
-                       candidates_of(final_position, pass_move, cands);
+                       candidates_of(final_position, pass_move, cands, ownership);
                        write_example(cands);
-                       const std::vector<int32_t> territory = territory_map(final_position);
-                       const std::vector<int32_t> moyo = moyo_map(final_position);
+                       const std::vector<int32_t> territory = territory_map(final_position, ownership);
+                       const std::vector<int32_t> moyo = moyo_map(final_position, ownership);
                        const int passer = final_position.to_move;
                        GamePosition after = final_position;
                        after.play_pass();
                        const std::vector<int> legal = after.legal_moves(passer);
                        cands.resize(legal.size());
                        for (std::size_t i = 0; i < legal.size(); i++) {
-                           cands[i].extract(after, territory, moyo, legal[i]);
+                           cands[i].extract(after, ownership, territory, moyo, legal[i]);
                        }
                        write_example(cands);
                    });

@@ -69,13 +69,13 @@ std::string written_since(off_t start) {
 
 // The engine the inputs run on: no pondering, one search thread.
 Engine& fuzz_engine() {
-    static Engine engine = [] {
-        Engine made;
-        made.search.ponder = false;
-        made.search.threads = 1;
+    static Engine* engine = [] {
+        Engine* made = new Engine();
+        made->search.ponder = false;
+        made->search.threads = 1;
         return made;
     }();
-    return engine;
+    return *engine;
 }
 
 bool well_framed(const std::string& reply) {

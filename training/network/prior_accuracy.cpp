@@ -13,6 +13,7 @@
 
 #include "board/rng.h"
 #include "board/zobrist.h"
+#include "playout/ownership.h"
 #include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
 #include "sgf/sgf_collection.h"
@@ -37,16 +38,17 @@ int main(int argc, char** argv) {
     const size_t count = max_games >= 0 ? std::min(games.size(), static_cast<size_t>(max_games)) : games.size();
     long positions = 0;
     double prior[2] = {0, 0}, uniform[2] = {0, 0};
+    OwnershipStats ownership;
     for (size_t g = 0; g < count; g++) {
         walk_example_positions(games[g], [&](const Position& pos, int move, int, int) {
-            const PriorMaps maps = prepare_prior_maps(pos);
+            const PriorMaps maps = prepare_prior_maps(pos, ownership);
             const std::vector<int32_t>& territory = maps.territory;
             const std::vector<int32_t>& moyo = maps.moyo;
             std::vector<float> scores;
             float played = 0.0f;
             for (int v : pos.legal_moves(pos.to_move)) {
                 if (v == pass_move) continue;
-                scores.push_back(feature_strength(pos, territory, moyo, v));
+                scores.push_back(feature_strength(pos, ownership, territory, moyo, v));
                 if (v == move) played = scores.back();
             }
             const std::vector<float> flat(scores.size(), 0.0f);

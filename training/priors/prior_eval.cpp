@@ -20,6 +20,7 @@
 #include "board/rng.h"
 #include "board/zobrist.h"
 #include "playout/move_features.h"
+#include "playout/ownership.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_maps.h"
 #include "playout/prior_weights.h"
@@ -102,9 +103,10 @@ int main(int argc, char** argv) {
     std::vector<double> top1(models.size(), 0.0), top5(models.size(), 0.0);
     long positions = 0, step = 0;
     std::vector<MoveFeatures> candidates;
+    OwnershipStats ownership;
     walk_games(argv[arg], shard, shards, [&](const GamePosition& pos, int move) {
         if (step++ % every != 0 || move == pass_move) return;
-        const PriorMaps maps = prepare_prior_maps(pos);
+        const PriorMaps maps = prepare_prior_maps(pos, ownership);
         const std::vector<int32_t>& territory = maps.territory;
         const std::vector<int32_t>& moyo = maps.moyo;
         candidates.clear();
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
             if (v == pass_move) continue;
             if (v == move) played = static_cast<int>(candidates.size());
             candidates.emplace_back();
-            candidates.back().extract(pos, territory, moyo, v);
+            candidates.back().extract(pos, ownership, territory, moyo, v);
         }
         if (played < 0) return;
         positions++;

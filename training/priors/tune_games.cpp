@@ -9,8 +9,7 @@
 //            loads the positions of the files, in order, and trains on them
 //            until stopped; --resume goes on after pass K from its weights
 //
-// The playout statistics are process-wide, so gathering runs one game at a
-// time; several --gather processes on disjoint collections and one --train
+// Gathering runs one game at a time; several --gather processes on disjoint collections and one --train
 // process on their files share the work.
 #include <bitset>
 #include <cstdint>

@@ -11,30 +11,31 @@
 TEST(FinalScore, EmptyBoardIsKomi) {
     Position pos;
     pos.init(19, 7.5f);
-    OwnershipStats::instance().clear();
-    EXPECT_FLOAT_EQ(final_score(pos), -7.5f);
-    EXPECT_EQ(OwnershipStats::instance().playouts.load(), 256);
+    OwnershipStats stats;
+    EXPECT_FLOAT_EQ(final_score(pos, stats), -7.5f);
+    EXPECT_EQ(stats.playouts.load(), 256);
 }
 
 TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
+    OwnershipStats stats;
     // Two walls split a 5x5 board; a lone white stone at a1 inside black's
     // side cannot live, however many moves the game has had.
     for (int moves : {0, 2 * 25 - 1, 5000}) {
         Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
                                      {"d1", "d2", "d3", "d4", "d5", "a1"});
         pos.move_number = moves;
-        EXPECT_TRUE(dead_stones(pos)[vertex_at(pos, "a1")]) << moves;
-        EXPECT_FLOAT_EQ(final_score(pos), 15.0f - 10.0f - 0.5f) << moves;
+        EXPECT_TRUE(dead_stones(pos, stats)[vertex_at(pos, "a1")]) << moves;
+        EXPECT_FLOAT_EQ(final_score(pos, stats), 15.0f - 10.0f - 0.5f) << moves;
     }
     Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5", "b3"},
                                  {"d1", "d2", "d3", "d4", "d5", "a1"});
     pos.handicap = 0;
     const Position before = pos;
-    const std::vector<bool> dead = dead_stones(pos);
+    const std::vector<bool> dead = dead_stones(pos, stats);
     EXPECT_TRUE(dead[vertex_at(pos, "a1")]);
     EXPECT_FALSE(dead[vertex_at(pos, "c3")]);
     // Columns a-c black (15), d-e white (10), komi 0.5.
-    const float score = final_score(pos);
+    const float score = final_score(pos, stats);
     EXPECT_FLOAT_EQ(score, 15.0f - 10.0f - 0.5f);
     EXPECT_EQ(pos.hash, before.hash);
     EXPECT_EQ(pos.move_number, before.move_number);
@@ -42,12 +43,14 @@ TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {
 }
 
 TEST(FinalScore, HandicapCountsForWhite) {
+    OwnershipStats stats;
     Position pos = position_with(5, 0.5f, {"c1", "c2", "c3", "c4", "c5"}, {"d1", "d2", "d3", "d4", "d5"});
     pos.handicap = 2;
-    EXPECT_FLOAT_EQ(final_score(pos), 15.0f - 10.0f - 2.5f);
+    EXPECT_FLOAT_EQ(final_score(pos, stats), 15.0f - 10.0f - 2.5f);
 }
 
 TEST(FinalStatus, ListsEachStringOnceInSortedLines) {
+    OwnershipStats stats;
     Game game;
     game.init(19);
     game.play(black, vertex_at(game, "q16"));
@@ -57,7 +60,7 @@ TEST(FinalStatus, ListsEachStringOnceInSortedLines) {
     game.play(black, vertex_at(game, "d5"));
     std::vector<std::string> lines;
     for (StoneStatus status : {StoneStatus::alive, StoneStatus::dead, StoneStatus::seki}) {
-        const std::string text = final_status_text(game, status);
+        const std::string text = final_status_text(game, status, stats);
         if (text.empty()) continue;
         EXPECT_NE(text.back(), '\n');
         std::vector<std::string> part;

@@ -10,12 +10,6 @@ namespace {
 
 std::vector<int32_t> zero_map() { return std::vector<int32_t>(max_vertices, 0); }
 
-MoveFeatures features_of(const Position& pos, int vertex) {
-    MoveFeatures f;
-    f.extract(pos, zero_map(), zero_map(), vertex);
-    return f;
-}
-
 std::vector<int> bits_of(const MoveFeatures& f) {
     std::vector<int> bits;
     for (int i = 0; i < move_feature_count; i++) {
@@ -24,21 +18,27 @@ std::vector<int> bits_of(const MoveFeatures& f) {
     return bits;
 }
 
-// Statistics in which black owns v in `owned` of `total` playouts.
-void own_point(int v, int owned, int total) {
-    OwnershipStats::instance().clear();
-    for (int i = 0; i < total; i++) {
-        std::bitset<max_vertices> set;
-        if (i < owned) set.set(v);
-        OwnershipStats::instance().add_playout(set, i % 2 == 0);
-    }
-}
-
 }  // namespace
 
 class MoveFeaturesTest : public testing::Test {
 protected:
-    void SetUp() override { OwnershipStats::instance().clear(); }
+    MoveFeatures features_of(const Position& pos, int vertex) const {
+        MoveFeatures f;
+        f.extract(pos, stats, zero_map(), zero_map(), vertex);
+        return f;
+    }
+
+    // Statistics in which black owns v in `owned` of `total` playouts.
+    void own_point(int v, int owned, int total) {
+        stats.clear();
+        for (int i = 0; i < total; i++) {
+            std::bitset<max_vertices> set;
+            if (i < owned) set.set(v);
+            stats.add_playout(set, i % 2 == 0);
+        }
+    }
+
+    OwnershipStats stats;
 };
 
 TEST_F(MoveFeaturesTest, PassRecordsDependOnThePasses) {

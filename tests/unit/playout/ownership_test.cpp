@@ -10,8 +10,7 @@
 
 class OwnershipTest : public testing::Test {
 protected:
-    void SetUp() override { OwnershipStats::instance().clear(); }
-    OwnershipStats& stats = OwnershipStats::instance();
+    OwnershipStats stats;
 };
 
 TEST_F(OwnershipTest, NoPlayoutsGiveNanFractionAndZeroCriticality) {
@@ -19,10 +18,10 @@ TEST_F(OwnershipTest, NoPlayoutsGiveNanFractionAndZeroCriticality) {
     EXPECT_TRUE(std::isnan(stats.owner_fraction(white, 100)));
     EXPECT_EQ(stats.criticality(100), 0.0f);
     Position pos = position_with(9, 7.5f, {"c3"}, {"g7"});
-    Board copy = copy_without_dead(pos);
+    Board copy = copy_without_dead(pos, stats);
     EXPECT_EQ(copy.squares[vertex_at(pos, "c3")], black);
-    EXPECT_EQ(territory_map(pos), pos.bouzy_map(21));
-    EXPECT_EQ(moyo_map(pos), pos.bouzy_map(10));
+    EXPECT_EQ(territory_map(pos, stats), pos.bouzy_map(21));
+    EXPECT_EQ(moyo_map(pos, stats), pos.bouzy_map(10));
 }
 
 TEST_F(OwnershipTest, AddPlayoutCountsOwnersAndWins) {
@@ -75,7 +74,7 @@ TEST_F(OwnershipTest, DeadStoneThresholdsAreSinglePrecision) {
         }
         stats.add_playout(owned, i % 2 == 0);
     }
-    const Board copy = copy_without_dead(pos);
+    const Board copy = copy_without_dead(pos, stats);
     for (const Stone& s : stones) {
         EXPECT_EQ(copy.squares[vertex_at(pos, s.text)], s.colour_left) << s.text;
     }
@@ -89,12 +88,12 @@ TEST_F(OwnershipTest, MapsLeaveDeadStonesOut) {
     Position pos = position_with(9, 7.5f, {"c3"}, {"d4"});
     std::bitset<max_vertices> all;
     all.set();
-    record_playouts(all, 10, 10);
+    record_playouts(stats, all, 10, 10);
     const Position alive_only = position_with(9, 7.5f, {"c3"}, {});
-    const std::vector<int32_t> map = territory_map(pos);
+    const std::vector<int32_t> map = territory_map(pos, stats);
     ASSERT_EQ(static_cast<int>(map.size()), pos.num_vertices);
     EXPECT_EQ(map, alive_only.bouzy_map(21));
-    EXPECT_EQ(moyo_map(pos), alive_only.bouzy_map(10));
+    EXPECT_EQ(moyo_map(pos, stats), alive_only.bouzy_map(10));
     for (int v = 0; v < pos.num_vertices; v++) {
         if (pos.squares[v] == off_board) {
             EXPECT_EQ(map[v], 0);
@@ -105,9 +104,9 @@ TEST_F(OwnershipTest, MapsLeaveDeadStonesOut) {
 TEST_F(OwnershipTest, PlayoutsFeedTheStatistics) {
     Position pos;
     pos.init(9, 7.5f);
-    mc_win_rate(pos, 64);
+    mc_win_rate(pos, 64, stats);
     EXPECT_EQ(stats.playouts.load(), 64);
-    dead_stones(pos);
+    dead_stones(pos, stats);
     EXPECT_EQ(stats.playouts.load(), 320);
     EXPECT_LE(stats.black_wins.load(), 320);
 }

@@ -47,12 +47,13 @@ TEST(Playout, PlayoutAfterASmallerBoardsizeIsSound) {
 }
 
 TEST(Playout, FinishedPositionIsScoredAtOnce) {
+    OwnershipStats stats;
     Position pos = position_with(9, 7.5f, {"e5"}, {});
     pos.play_pass();
     pos.play_pass();
     Position two = pos;
     Playout playout;
-    playout.run(two, false, true);
+    playout.run(two, false, true, stats);
     EXPECT_TRUE(playout.valid);
     EXPECT_EQ(two.move_number, pos.move_number);
     EXPECT_FLOAT_EQ(playout.score, 1.0f - 7.5f);
@@ -60,7 +61,7 @@ TEST(Playout, FinishedPositionIsScoredAtOnce) {
     EXPECT_TRUE(playout.black_first_moves.none());
     Position four = pos;
     Playout longer;
-    longer.run(four, true, false);
+    longer.run(four, true, false, stats);
     EXPECT_EQ(four.passes, 4);
     EXPECT_GT(four.move_number, pos.move_number);
 }
@@ -68,18 +69,20 @@ TEST(Playout, FinishedPositionIsScoredAtOnce) {
 // The limit counts the playout's own moves: a position late in a long
 // game is still played out, and no playout passes 2*N*N moves.
 TEST(Playout, MoveLimitCountsOnlyThePlayoutsMoves) {
+    OwnershipStats stats;
     for (int start : {0, 2 * 81 - 1, 100000}) {
         Position pos;
         pos.init(9, 7.5f);
         pos.move_number = start;
         Playout playout;
-        playout.run(pos, true, false);
+        playout.run(pos, true, false, stats);
         EXPECT_GT(pos.move_number, start + 40) << start;
         EXPECT_LE(pos.move_number, start + 2 * 81) << start;
     }
 }
 
 TEST(Playout, MercyStopUsesTruncatedKomi) {
+    OwnershipStats stats;
     // d = black - 7 - white + 1 with komi 7.5: 19x19 stops at |d| >= 120.
     Position pos;
     pos.init(19, 7.5f);
@@ -97,31 +100,33 @@ TEST(Playout, MercyStopUsesTruncatedKomi) {
     EXPECT_EQ(mercy_value(pos), 120);
     const int moves = pos.move_number;
     Playout stopped;
-    stopped.run(pos, false, true);
+    stopped.run(pos, false, true, stats);
     EXPECT_EQ(pos.move_number, moves);
     Playout going;
-    going.run(below, false, true);
+    going.run(below, false, true, stats);
     EXPECT_GT(below.move_number, moves - 1);
 }
 
 TEST(Playout, ScoresByAreaWithKomiAndHandicap) {
+    OwnershipStats stats;
     // Black owns a1 by a one-point eye; two handicap stones and komi 0.5.
     Position pos = position_with(5, 0.5f, {"a2", "b1"}, {"e5"});
     pos.handicap = 2;
     pos.play_pass();
     pos.play_pass();
     Playout playout;
-    playout.run(pos, false, false);
+    playout.run(pos, false, false, stats);
     EXPECT_FLOAT_EQ(playout.score, 3.0f - 1.0f - 2.5f);
 }
 
 TEST(Playout, FirstMoveSetsAreDisjointAndFromTheFirstThirtyMoves) {
+    OwnershipStats stats;
     global_rng().seed(1234);
     for (int i = 0; i < 50; i++) {
         Position pos;
         pos.init(9, 7.5f);
         Playout playout;
-        playout.run(pos, false, true);
+        playout.run(pos, false, true, stats);
         EXPECT_TRUE((playout.black_first_moves & playout.white_first_moves).none());
         EXPECT_LE(playout.black_first_moves.count() + playout.white_first_moves.count(), 30u);
         EXPECT_GT(playout.black_first_moves.count(), 0u);
@@ -137,21 +142,22 @@ TEST(McWinRate, CountsJigoAsHalfAndTurnsForWhite) {
         pos.play_move(black, vertex_at(pos, "a1"));
         for (int i = 0; i < 4; i++) pos.play_pass();
         float mean = 0.0f;
-        OwnershipStats::instance().clear();
+        OwnershipStats stats;
         const float black_rate = komi < 1.0f ? 1.0f : komi == 1.0f ? 0.5f : 0.0f;
         pos.to_move = black;
-        EXPECT_FLOAT_EQ(mc_win_rate(pos, 8, &mean), black_rate);
+        EXPECT_FLOAT_EQ(mc_win_rate(pos, 8, stats, &mean), black_rate);
         EXPECT_FLOAT_EQ(mean, 1.0f - komi);
         pos.to_move = white;
-        EXPECT_FLOAT_EQ(mc_win_rate(pos, 8), 1.0f - black_rate);
-        EXPECT_EQ(OwnershipStats::instance().playouts.load(), 16);
+        EXPECT_FLOAT_EQ(mc_win_rate(pos, 8, stats), 1.0f - black_rate);
+        EXPECT_EQ(stats.playouts.load(), 16);
     }
 }
 
 TEST(McWinRate, LeavesThePositionUnchanged) {
+    OwnershipStats stats;
     Position pos = position_with(9, 7.5f, {"c3", "e5"}, {"g7"});
     const Position before = pos;
-    mc_win_rate(pos, 16);
+    mc_win_rate(pos, 16, stats);
     EXPECT_EQ(pos.move_number, before.move_number);
     EXPECT_EQ(pos.empty_count, before.empty_count);
     EXPECT_EQ(pos.hash, before.hash);

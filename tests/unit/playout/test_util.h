@@ -27,8 +27,9 @@ inline Position position_with(int size, float komi, std::initializer_list<const 
     return pos;
 }
 
-// Records `count` playouts in which black owned exactly `owned` of the
-// points and won `black_wins` of them.
-inline void record_playouts(const std::bitset<max_vertices>& owned, int count, int black_wins) {
-    for (int i = 0; i < count; i++) OwnershipStats::instance().add_playout(owned, i < black_wins);
+// Records into stats `count` playouts in which black owned exactly `owned`
+// of the points and won `black_wins` of them.
+inline void record_playouts(OwnershipStats& stats, const std::bitset<max_vertices>& owned, int count,
+                            int black_wins) {
+    for (int i = 0; i < count; i++) stats.add_playout(owned, i < black_wins);
 }

@@ -72,9 +72,10 @@ protected:
         return move;
     }
 
-    void make_search() { search.reset(new TreeSearch(game, default_settings())); }
+    void make_search() { search.reset(new TreeSearch(game, default_settings(), memory)); }
 
     Game game;
+    SearchMemory memory;
     std::unique_ptr<TreeSearch> search;
     std::string output;
 };
@@ -193,6 +194,7 @@ TEST_F(BestMove, LosingPassWithoutAlternative) {
 }
 
 TEST(EarlyExit, Table) {
+    SearchMemory memory;
     struct Case {
         const char* name;
         std::vector<ChildSpec> children;
@@ -210,7 +212,7 @@ TEST(EarlyExit, Table) {
     };
     for (const Case& c : cases) {
         Game game = new_game(9);
-        TreeSearch search(game, default_settings());
+        TreeSearch search(game, default_settings(), memory);
         add_children(search.root, c.children);
         testing::internal::CaptureStderr();
         EXPECT_EQ(search.early_exit_allowed(), c.allowed) << c.name;
@@ -223,8 +225,9 @@ TEST(EarlyExit, Table) {
 }
 
 TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
+    SearchMemory memory;
     Game game = new_game(9);
-    TreeSearch search(game, default_settings());
+    TreeSearch search(game, default_settings(), memory);
     add_children(search.root, {{1, 0.5f, 1000, 0.8f}, {2, 0.4f, 500, 0.5f}});
     testing::internal::CaptureStderr();
     search.early_exit_allowed();
@@ -234,8 +237,9 @@ TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
 // The score term of the values can push them past 0-1: the reports show
 // them as win rates within 0-100%.
 TEST(Reports, WinRatesStayWithinPercent) {
+    SearchMemory memory;
     Game game = new_game(9);
-    TreeSearch search(game, default_settings());
+    TreeSearch search(game, default_settings(), memory);
     search.root.visits = 200;
     search.root.black_value_sum = 200 * 1.03;
     TreeNode* high = add_child(search.root, vertex_at(9, "e5"), 0.5f, 100, 100 * 1.04);
@@ -253,6 +257,7 @@ TEST(Reports, WinRatesStayWithinPercent) {
 }
 
 TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
+    SearchMemory memory;
     struct Case {
         bool network;
         bool after_pass;
@@ -264,7 +269,7 @@ TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
                    Case{true, true, {0.6f, 0.1f}, false}, Case{true, false, {}, false}}) {
         Game game = new_game(19);
         if (c.after_pass) game.play_pass();
-        TreeSearch search(game, default_settings());
+        TreeSearch search(game, default_settings(), memory);
         search.use_network = c.network;
         for (size_t i = 0; i < c.priors.size(); i++) add_child(search.root, 100 + int(i), c.priors[i]);
         EXPECT_EQ(search.is_obvious_move(), c.obvious);

@@ -103,7 +103,8 @@ TEST(ExpandFromScoredMoves, DropsKoEyesAndSuicideKeepsCaptures) {
 // Feature priors: every legal non-eye point and pass; pass is scored by the
 // model only at the root.
 TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
-    FeaturePriors features;
+    OwnershipStats stats;
+    FeaturePriors features(stats);
     for (bool at_root : {true, false}) {
         GamePosition pos = empty_position(5);
         place(pos, black, {"c3"});
@@ -114,12 +115,12 @@ TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
         EXPECT_EQ(count.load(), 25);
         TreeNode* pass = child_with_move(node, pass_move);
         ASSERT_NE(pass, nullptr);
-        float expected = at_root ? feature_strength(pos, territory_map(pos), moyo_map(pos), pass_move) : 0.0f;
+        float expected = at_root ? feature_strength(pos, stats, territory_map(pos, stats), moyo_map(pos, stats), pass_move) : 0.0f;
         EXPECT_FLOAT_EQ(pass->prior, expected);
         EXPECT_EQ(child_with_move(node, vertex_at(5, "c3")), nullptr);
         TreeNode* c4 = child_with_move(node, vertex_at(5, "c4"));
         ASSERT_NE(c4, nullptr);
-        EXPECT_FLOAT_EQ(c4->prior, feature_strength(pos, territory_map(pos), moyo_map(pos), c4->move));
+        EXPECT_FLOAT_EQ(c4->prior, feature_strength(pos, stats, territory_map(pos, stats), moyo_map(pos, stats), c4->move));
 
         node.expand(&count, pos, features, at_root);
         EXPECT_EQ(count.load(), 25);
@@ -127,7 +128,8 @@ TEST(Expand, FeatureModeScoresPassOnlyAtTheRoot) {
 }
 
 TEST(Expand, TwoPassesRefuseWithoutBlockingALaterExpansion) {
-    FeaturePriors features;
+    OwnershipStats stats;
+    FeaturePriors features(stats);
     GamePosition pos = empty_position(5);
     pos.play_pass();
     pos.play_pass();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "search/free_handicap.h"
+#include "search/search_memory.h"
 #include "unit/search/search_fixture.h"
 
 namespace {
@@ -14,8 +15,9 @@ struct Placed {
 };
 
 Placed place(Game& game, int n, const SearchSettings& settings) {
+    SearchMemory memory;
     testing::internal::CaptureStderr();
-    bool accepted = place_free_handicap(game, settings, n);
+    bool accepted = place_free_handicap(game, settings, memory, n);
     return {accepted, testing::internal::GetCapturedStderr()};
 }
 

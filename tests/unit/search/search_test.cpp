@@ -13,8 +13,8 @@
 namespace {
 
 // Visits the table already holds for this position.
-int stored_visits(const GamePosition& pos) {
-    const TranspositionEntry& e = transposition_table().entries[TranspositionTable::slot_of(pos.hash)];
+int stored_visits(const SearchMemory& memory, const GamePosition& pos) {
+    const TranspositionEntry& e = memory.transposition.entries[TranspositionTable::slot_of(pos.hash)];
     return e.key == pos.hash ? e.visits.load() : 0;
 }
 
@@ -35,12 +35,13 @@ Game middle_game(int size) {
 }
 
 TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 1000);
     Game game = middle_game(9);
     set_side_to_move(game, black);
-    int before = stored_visits(game);
+    int before = stored_visits(memory, game);
     NeuralNet::get();  // its start-up report comes first, as in the engine
-    TreeSearch search(game, settings);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -52,11 +53,12 @@ TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
 }
 
 TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 20);
     Game game = middle_game(9);
     ASSERT_EQ(game.to_move, black);
     uint64_t hash = game.hash;
-    TreeSearch search(game, settings);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     search.think(white, 0);
     testing::internal::GetCapturedStderr();
@@ -68,12 +70,13 @@ TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
 // Canadian byo-yomi with the block's time used up: a zero budget still
 // searches once and the move costs one stone of the block.
 TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.set_time_control(0, 30000, 25, 0);
     game.clock.adjust_time(black, 0, 25);
-    int before = stored_visits(game);
-    TreeSearch search(game, settings);
+    int before = stored_visits(memory, game);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -82,12 +85,13 @@ TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
 }
 
 TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     game.set_time_control(0, 30000, 25, 0);
-    TreeSearch search(game, settings);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -99,10 +103,11 @@ TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
 }
 
 TEST(Think, WorkersAddSimulations) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(4, 400);
     Game game = middle_game(9);
-    int before = stored_visits(game);
-    TreeSearch search(game, settings);
+    int before = stored_visits(memory, game);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -112,12 +117,13 @@ TEST(Think, WorkersAddSimulations) {
 }
 
 TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(4, 1);
     Game game = middle_game(9);
     uint64_t hash = game.hash;
-    int before = stored_visits(game);
+    int before = stored_visits(memory, game);
     int polls = 0;
-    TreeSearch search(game, settings);
+    TreeSearch search(game, settings, memory);
     testing::internal::CaptureStderr();
     search.ponder_until([&] { return ++polls == 300; });
     std::string out = testing::internal::GetCapturedStderr();
@@ -127,23 +133,24 @@ TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
     EXPECT_EQ(game.hash, hash);
     EXPECT_EQ(game.move_number, 6);
     EXPECT_NE(out.find(" nodes\n\n"), std::string::npos);
-    EXPECT_GT(stored_visits(game), before);
+    EXPECT_GT(stored_visits(memory, game), before);
 }
 
 // A child whose move recreates an earlier position is marked invalid when a
 // simulation first plays it; the playout is credited to its parent.
 TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(7);
     int repeat = vertex_at(7, "b2");
     game.ko_hash_history.restart(game.ko_hash_after(game.to_move, repeat));
     game.ko_hash_history.push_back(game.ko_hash);
-    TreeSearch search(game, settings);
+    TreeSearch search(game, settings, memory);
     TreeNode* child = add_child(search.root, repeat, 1.0f);
     add_child(search.root, pass_move, 0.0f);
     search.root.visits = 5;  // above the threshold, below anything stored
     GamePosition position = game;
-    int before = std::max(5, stored_visits(game));
+    int before = std::max(5, stored_visits(memory, game));
     search.play_simulation(position, search.root);
     EXPECT_FALSE(child->is_valid());
     EXPECT_EQ(child->visit_count(), 0);
@@ -151,11 +158,12 @@ TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
 }
 
 TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(2, 50);
     Game game = middle_game(9);
     testing::internal::CaptureStderr();
-    int move = search_and_play(game, settings, black, 0);
-    go_command(game, settings);
+    int move = search_and_play(game, settings, memory, black, 0);
+    go_command(game, settings, memory);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 8);
     if (move > 0) {
@@ -165,31 +173,33 @@ TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
 }
 
 TEST(SearchCommands, NoPonderAfterResignationOrWhenOff) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(9);
     // A ponder search would report on standard error and wait for input.
     game.play(black, resign_move);
     const uint64_t hash = game.hash;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game, settings);
+    ponder_after_reply(game, settings, memory);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.hash, hash);
     settings.ponder = false;
     game.play(white, vertex_at(9, "a1"));
     const int moves = game.move_number;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game, settings);
+    ponder_after_reply(game, settings, memory);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.move_number, moves);
 }
 
 TEST(SearchCommands, AutoStopsAfterTwoPassesYetPlaysOnce) {
+    SearchMemory memory;
     SearchSettings settings = test_settings(1, 10);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     testing::internal::CaptureStderr();
-    auto_command(game, settings);
+    auto_command(game, settings, memory);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 9);
     EXPECT_EQ(game.last_move, pass_move);

@@ -109,9 +109,10 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
     game.play(white, vertex_at(7, "e5"));
     game.play(black, vertex_at(7, "b6"));
 
+    SearchMemory memory;
     int stored;
     {
-        TreeSearch first(game, settings);
+        TreeSearch first(game, settings, memory);
         for (int i = 0; i < 30; i++) {
             GamePosition position = game;
             first.play_simulation(position, first.root);
@@ -120,7 +121,7 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
     }
     EXPECT_GE(stored, 30);
 
-    TreeSearch second(game, settings);
+    TreeSearch second(game, settings, memory);
     GamePosition position = game;
     second.play_simulation(position, second.root);
     EXPECT_EQ(second.root.visit_count(), stored + 1);

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "board/game.h"
-#include "playout/final_score.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
 #include "sgf/sgf_writer.h"
 #include "support/board_invariants.h"
 #include "support/file_text.h"
 #include "support/position_hash.h"
+#include "record_score.h"
 #include "temp_file.h"
 
 namespace {
@@ -185,7 +185,7 @@ TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
 TEST(SaveSgf, WritesTheWholeRecord) {
     TempFile file("old contents that are longer than nothing");
     Game game = busy_game();
-    save_sgf_game(game, file.path(), seeded_final_score);
+    save_sgf_game(game, file.path(), record_score);
     const std::string text = read_file(file.path());
     const std::string start = "(;GM[1]FF[4]RU[Chinese]SZ[13]KM[0.5]PB";
     const std::string end = "]\n;B[dj];W[jd])\n";
@@ -201,7 +201,7 @@ TEST(SaveSgf, UnwritableFilesAreReported) {
     for (const std::string& path : {testing::TempDir() + "missing/out.sgf", std::string("/dev/full"),
                                    testing::TempDir()}) {
         try {
-            save_sgf_game(game, path, seeded_final_score);
+            save_sgf_game(game, path, record_score);
             ADD_FAILURE() << path;
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "cannot write file") << path;

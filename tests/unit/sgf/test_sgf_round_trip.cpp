@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "board/rng.h"
-#include "playout/final_score.h"
 #include "sgf/sgf_collection.h"
 #include "sgf/sgf_commands.h"
 #include "sgf/sgf_node.h"
 #include "sgf/sgf_writer.h"
+#include "record_score.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(SgfRoundTrip, SampleOfRealGames) {
         original.load_string(games[i]);
         Game first = original.state_after_moves(loadsgf_default_moves);
         ASSERT_GT(first.move_number, 50);
-        const std::string text = game_to_sgf(first, seeded_final_score);
+        const std::string text = game_to_sgf(first, record_score);
 
         const std::vector<std::string> reread_games = split_sgf_text(text);
         ASSERT_EQ(reread_games.size(), 1u);
@@ -42,7 +42,7 @@ TEST(SgfRoundTrip, SampleOfRealGames) {
         }
         EXPECT_FLOAT_EQ(second.komi, first.komi);
         EXPECT_EQ(second.handicap, first.handicap);
-        EXPECT_EQ(game_to_sgf(second, seeded_final_score), text);
+        EXPECT_EQ(game_to_sgf(second, record_score), text);
     }
 }
 
@@ -52,10 +52,10 @@ TEST(SgfRoundTrip, ResultIsTheSameEachTime) {
     Game game;
     load_sgf_game(game, data_file("sgf/tygem-sample.sgf"), 179);
     const Rng before = global_rng();
-    const std::string first = game_to_sgf(game, seeded_final_score);
+    const std::string first = game_to_sgf(game, record_score);
     EXPECT_EQ(global_rng().s1, before.s1);  // the generator's own sequence goes on
     EXPECT_EQ(global_rng().s3, before.s3);
-    for (int i = 0; i < 5; i++) EXPECT_EQ(game_to_sgf(game, seeded_final_score), first);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(game_to_sgf(game, record_score), first);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "board/game.h"
 #include "board/rng.h"
-#include "playout/final_score.h"
 #include "sgf/sgf_node.h"
 #include "sgf/sgf_writer.h"
+#include "record_score.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ Game game_from_sgf(const std::string& text) {
 std::string reader_text(const std::string& record) { return record.substr(2); }
 
 TEST(SgfWriter, EmptyGame) {
-    EXPECT_EQ(game_to_sgf(new_game(19), seeded_final_score),
+    EXPECT_EQ(game_to_sgf(new_game(19), record_score),
               header + "SZ[19]KM[7.5]PB[Vexlo 0.8.0]PW[Human]RE[W+7.5]\n)\n");
 }
 
@@ -47,7 +47,7 @@ TEST(SgfWriter, KomiAndMarginHaveOneDecimal) {
                           {-3.0f, "KM[-3.0]PB[Vexlo 0.8.0]PW[Human]RE[B+3.0]"},
                           {0.5f, "KM[0.5]PB[Vexlo 0.8.0]PW[Human]RE[W+0.5]"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(game_to_sgf(new_game(9, c.komi), seeded_final_score),
+        EXPECT_EQ(game_to_sgf(new_game(9, c.komi), record_score),
                   header + "SZ[9]" + c.expected + "\n)\n")
             << c.komi;
     }
@@ -56,7 +56,7 @@ TEST(SgfWriter, KomiAndMarginHaveOneDecimal) {
 TEST(SgfWriter, HandicapStonesAreSetup) {
     Game game = new_game(19, 0.5f);
     ASSERT_TRUE(game.set_fixed_handicap(2));
-    const std::string text = game_to_sgf(game, seeded_final_score);
+    const std::string text = game_to_sgf(game, record_score);
     const std::string root = header + "SZ[19]KM[0.5]PB[Vexlo 0.8.0]PW[Human]HA[2]RE[";
     EXPECT_EQ(text.substr(0, root.size()), root);
     const std::string body = "]\nAB[dp][pd]PL[W]\n)\n";  // d4 before q16: column by column
@@ -66,7 +66,7 @@ TEST(SgfWriter, HandicapStonesAreSetup) {
 TEST(SgfWriter, TenMovesToALine) {
     Game game = new_game(19);
     for (int i = 0; i < 23; i++) game.play(game.to_move, game.vertex_of(i % 19, i / 19 * 2));
-    const std::string text = game_to_sgf(game, seeded_final_score);
+    const std::string text = game_to_sgf(game, record_score);
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         lines.push_back(text.substr(start, end - start));
@@ -83,12 +83,12 @@ TEST(SgfWriter, ResignationEndsTheMoves) {
     game.play(black, game.vertex_of(3, 3));
     game.play(white, game.vertex_of(15, 15));
     game.play(black, resign_move);
-    EXPECT_EQ(game_to_sgf(game, seeded_final_score),
+    EXPECT_EQ(game_to_sgf(game, record_score),
               header + "SZ[19]KM[7.5]PB[Vexlo 0.8.0]PW[Human]RE[W+Resign]\n;B[dp];W[pd])\n");
     Game white_resigns = new_game(9);
     white_resigns.play(black, white_resigns.vertex_of(4, 4));
     white_resigns.play(white, resign_move);
-    EXPECT_NE(game_to_sgf(white_resigns, seeded_final_score).find("RE[B+Resign]"), std::string::npos);
+    EXPECT_NE(game_to_sgf(white_resigns, record_score).find("RE[B+Resign]"), std::string::npos);
 }
 
 TEST(SgfWriter, UndoneMovesAreNotWritten) {
@@ -96,7 +96,7 @@ TEST(SgfWriter, UndoneMovesAreNotWritten) {
     game.play(black, game.vertex_of(4, 4));
     game.play(white, game.vertex_of(2, 2));
     ASSERT_TRUE(game.undo());
-    const std::string text = game_to_sgf(game, seeded_final_score);
+    const std::string text = game_to_sgf(game, record_score);
     EXPECT_NE(text.find("\n;B[ee])\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("W[cg]"), std::string::npos);
 }
@@ -106,7 +106,7 @@ TEST(SgfWriter, PassTextByBoardSize) {
         Game game = new_game(size);
         game.play(black, pass_move);
         game.play(white, game.vertex_of(size - 1, 0));
-        const std::string text = game_to_sgf(game, seeded_final_score);
+        const std::string text = game_to_sgf(game, record_score);
         const std::string pass = size <= 19 ? ";B[tt]" : ";B[]";
         EXPECT_NE(text.find("\n" + pass + ";W["), std::string::npos) << text;
         // The reader gets the same game back.
@@ -125,7 +125,7 @@ TEST(SgfWriter, WhiteSetupStonesAndSideToMoveAreKept) {
                              "SZ[9];B[ee];W[cc];AB[gg]AW[cg];B[dd];AE[cc];W[ff])"};
     for (const char* record : records) {
         Game game = game_from_sgf(record);
-        const std::string text = game_to_sgf(game, seeded_final_score);
+        const std::string text = game_to_sgf(game, record_score);
         Game reread = game_from_sgf(reader_text(text));
         ASSERT_EQ(reread.history.size(), game.history.size()) << record << "\n" << text;
         for (size_t k = 0; k < game.history.size(); k++) {
@@ -134,19 +134,19 @@ TEST(SgfWriter, WhiteSetupStonesAndSideToMoveAreKept) {
         EXPECT_EQ(reread.handicap, game.handicap) << record;
         EXPECT_FLOAT_EQ(reread.komi, game.komi) << record;
     }
-    EXPECT_NE(game_to_sgf(game_from_sgf(records[0]), seeded_final_score).find("\nAB[aa][bb]AW[cc]PL[B]\n"),
+    EXPECT_NE(game_to_sgf(game_from_sgf(records[0]), record_score).find("\nAB[aa][bb]AW[cc]PL[B]\n"),
               std::string::npos);
     // A handicap game without moves: white is to move, and the record says so.
-    EXPECT_NE(game_to_sgf(game_from_sgf(records[5]), seeded_final_score).find("\nAB[cc][gg]PL[W]\n)"),
+    EXPECT_NE(game_to_sgf(game_from_sgf(records[5]), record_score).find("\nAB[cc][gg]PL[W]\n)"),
               std::string::npos);
     // Setup stones without a handicap count write none.
-    EXPECT_EQ(game_to_sgf(game_from_sgf(records[0]), seeded_final_score).find("HA["), std::string::npos);
+    EXPECT_EQ(game_to_sgf(game_from_sgf(records[0]), record_score).find("HA["), std::string::npos);
 }
 
 TEST(SgfWriter, ResultIsScoredOnTheCurrentPosition) {
     // Black owns a 5x5 board but for one point: a clear black win.
     Game game = game_from_sgf("SZ[5]KM[0.5];B[cc];W[];B[bc];W[];B[dc];W[];B[cb];W[];B[cd])");
-    EXPECT_NE(game_to_sgf(game, seeded_final_score).find("RE[B+24.5]"), std::string::npos) << game_to_sgf(game, seeded_final_score);
+    EXPECT_NE(game_to_sgf(game, record_score).find("RE[B+24.5]"), std::string::npos) << game_to_sgf(game, record_score);
 }
 
 TEST(SgfWriter, VertexText) {

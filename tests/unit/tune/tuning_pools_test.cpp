@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/rng.h"
+#include "playout/ownership.h"
 #include "playout/pattern_groups.h"
 #include "playout/playout_patterns.h"
 #include "sgf/sgf_node.h"
@@ -69,7 +70,8 @@ TEST(PositionError, CountsWinsForTheSideToMoveAndAJigoForNeither) {
     };
     for (const Case& c : cases) {
         const Position pos = board_position(c.komi, c.to_move);
-        EXPECT_FLOAT_EQ(TuningPools::position_error(pos, c.target), c.error) << c.komi << c.to_move;
+        OwnershipStats stats;
+        EXPECT_FLOAT_EQ(TuningPools::position_error(pos, c.target, stats), c.error) << c.komi << c.to_move;
     }
 }
 
