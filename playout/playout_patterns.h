@@ -23,7 +23,9 @@ public:
     PlayoutPatterns(const PlayoutPatterns&) = delete;
     PlayoutPatterns& operator=(const PlayoutPatterns&) = delete;
 
-    // The process-wide table, created on first use.
+    // The process-wide table every playout reads: the compiled-in one, made
+    // once on first use (the entry asks at start-up), until a table is
+    // installed.
     static PlayoutPatterns* instance();
 
     // weights[colour to move][raw code]
@@ -31,5 +33,6 @@ public:
 };
 
 // Takes ownership of a heap-allocated table, deletes the current one and
-// makes the given table the process-wide one.
+// makes the given table the process-wide one. Only while no playout runs:
+// the genetic tuner installs each candidate between its error measures.
 void install_playout_patterns(PlayoutPatterns* table);
