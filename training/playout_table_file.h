@@ -4,7 +4,7 @@
 #include <vector>
 
 // The source file of the compiled-in playout pattern pairs
-// (playout/playout_pattern_data.cpp): a comment header, then the codes and
+// (playout/tables/playout_pattern_data.cpp): a comment header, then the codes and
 // their weights in the same order.
 struct PlayoutTableFile {
     std::vector<std::string> header;  // comment lines, without "// "
