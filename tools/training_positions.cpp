@@ -84,8 +84,8 @@ SgfNode* walk_samples(SgfNode& root, std::list<TunePosition>& positions, Tally& 
         const int move = step.move();
         if (move == 0) return false;
         TunePosition example;
-        if (!build_tune_position(step.node.position, step.node.position.to_move, move, example, ownership, territory,
-                                 moyo)) {
+        const Position& pos = step.node.position;
+        if (!build_tune_position(pos, pos.to_move, move, example, ownership, territory, moyo)) {
             diag_printf("Mainline move not found: %d\n", move);
             skipped = true;
             return false;
