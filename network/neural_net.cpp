@@ -57,32 +57,36 @@ ScoredMoveList scored_empty_points(const Position& pos, const std::vector<float>
     return list;
 }
 
-ScoredMoveList NeuralNet::evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry) {
+ScoredMoveList NeuralNet::evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry,
+                                            EvalCache* cache) {
+    std::vector<float> probabilities(net_points);
+    const uint64_t key = cache != nullptr ? eval_cache_key(planes, symmetry) : 0;
+    if (cache != nullptr && cache->lookup(key, probabilities)) return scored_empty_points(pos, probabilities, symmetry);
     std::vector<float> input(net_vector_floats, 0.0f);
     std::vector<float> output(net_vector_floats, 0.0f);
-    std::vector<float> probabilities(net_points);
     write_planes(planes, symmetry, input);
     OpenCLEngine* engine = OpenCLEngine::get();
     engine->init_thread();
     engine->forward(input, output);
     softmax(output, probabilities);
+    if (cache != nullptr) cache->store(key, probabilities);
     return scored_empty_points(pos, probabilities, symmetry);
 }
 
-ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode) {
+ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode, EvalCache* cache) {
     ScoredMoveList list;
     if (pos.size != 19) return list;
     InputPlanes planes;
     const InputPlane* ladder = nullptr;
     gather_input_planes(pos, planes, &ladder);
     if (mode == 0) {
-        list = evaluate_symmetry(pos, planes, 0);
+        list = evaluate_symmetry(pos, planes, 0, cache);
     } else if (mode == 1) {
-        list = evaluate_symmetry(pos, planes, static_cast<int>(global_rng().next() >> 29));
+        list = evaluate_symmetry(pos, planes, static_cast<int>(global_rng().next() >> 29), cache);
     } else if (mode == 2) {
-        list = evaluate_symmetry(pos, planes, 0);
+        list = evaluate_symmetry(pos, planes, 0, cache);
         for (int s = 1; s < 8; s++) {
-            ScoredMoveList more = evaluate_symmetry(pos, planes, s);
+            ScoredMoveList more = evaluate_symmetry(pos, planes, s, cache);
             for (size_t i = 0; i < list.size(); i++) list[i].score += more[i].score;
         }
         average_over_symmetries(list.begin(), list.end());
@@ -96,19 +100,30 @@ ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode) {
     return list;
 }
 
-void NeuralNet::request_evaluation(const Position& pos, EvalDone done) {
+void NeuralNet::request_evaluation(const Position& pos, EvalDone done, EvalCache* cache) {
     if (pos.size != 19) return;
     const uint32_t draw = global_rng().next();
-    auto* request = new EvalRequest();
+    const int symmetry = static_cast<int>(draw >> 29);
     InputPlanes planes;
     gather_input_planes(pos, planes);
+    const uint64_t key = cache != nullptr ? eval_cache_key(planes, symmetry) : 0;
+    if (cache != nullptr) {
+        thread_local std::vector<float> probabilities(net_points);
+        if (cache->lookup(key, probabilities)) {
+            if (done) done(pos, scored_empty_points(pos, probabilities, symmetry));
+            return;
+        }
+    }
+    auto* request = new EvalRequest();
     OpenCLEngine* engine = OpenCLEngine::get();
     request->position = pos;
     request->done = std::move(done);
     request->output.assign(net_vector_floats, 0.0f);
     request->input.assign(net_vector_floats, 0.0f);
     request->in_flight = &engine->thread_data.get()->in_flight;
-    request->symmetry = static_cast<int>(draw >> 29);
+    request->symmetry = symmetry;
+    request->cache = cache;
+    request->cache_key = key;
     write_planes(planes, request->symmetry, request->input);
     engine->forward_async(request->input, request->output, request);
 }
@@ -117,6 +132,7 @@ void NeuralNet::complete_evaluation(EvalRequest* request) {
     *request->in_flight -= 1;
     std::vector<float> probabilities(net_points);
     softmax(request->output, probabilities);
+    if (request->cache != nullptr) request->cache->store(request->cache_key, probabilities);
     ScoredMoveList list = scored_empty_points(request->position, probabilities, request->symmetry);
     if (request->done) request->done(request->position, list);
     delete request;

@@ -4,6 +4,7 @@
 
 #include "board/position.h"
 #include "board/scored_move.h"
+#include "network/eval_cache.h"
 #include "network/eval_request.h"
 #include "network/input_planes.h"
 #include "network/network_settings.h"
@@ -20,12 +21,16 @@ public:
     // device. When ladder is given it receives the address of plane 19.
     static void gather_input_planes(const Position& pos, InputPlanes& planes, const InputPlane** ladder = nullptr);
 
-    ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry);
+    // With a cache, an evaluation it holds is taken from it and a new one is
+    // stored in it.
+    ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry,
+                                     EvalCache* cache = nullptr);
     // Mode 0: identity symmetry; 1: one random symmetry; 2: mean of all 8.
-    ScoredMoveList get_scored_moves(const Position& pos, int mode);
+    ScoredMoveList get_scored_moves(const Position& pos, int mode, EvalCache* cache = nullptr);
     // Evaluates pos under one random symmetry and hands the scored moves to
-    // done; nothing happens for a board other than 19x19.
-    void request_evaluation(const Position& pos, EvalDone done);
+    // done; nothing happens for a board other than 19x19. The symmetry is
+    // drawn before the cache is asked, so a hit leaves the draws as they were.
+    void request_evaluation(const Position& pos, EvalDone done, EvalCache* cache = nullptr);
     void complete_evaluation(EvalRequest* request);
     bool self_test(const Position& pos);
     void benchmark(const Position& pos);
