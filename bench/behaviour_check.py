@@ -9,8 +9,10 @@ playout count, both binaries answer the same command scripts:
     move and the statistics lines on standard error must agree;
   - bench (the policy games' average line), final_score, loadsgf and printsgf
     on a sample of game records.
-Lines that only carry times or rates are masked. The transcripts are kept in
-WORK_DIR (default /tmp/vexlo-behaviour); exit status 0 when all agree.
+The genmoves run without a time limit. Lines that only carry times or rates
+are masked, and the analysis lines printed while searching are left out.
+The transcripts are kept in WORK_DIR (default /tmp/vexlo-behaviour); exit
+status 0 when all agree.
 """
 
 import os
@@ -35,9 +37,14 @@ SMALL_POSITIONS = [
 ]
 # Moves into the game record for the 19x19 positions.
 RECORD_MOVES = [40, 80, 120, 170, 220]
+# Under a time budget the early-exit test, which reorders the root's
+# children, runs or not by the machine's speed; fixed playouts alone end the
+# searches here.
+NO_TIME_LIMIT = "time_settings 0 1 0"
 
+# Printed every 2.5 s, so as many as the search took time: left out.
+DROPPED = re.compile(r"^Nodes: ")
 MASKS = [
-    (re.compile(r"^Nodes: .*$"), "<analysis line>"),  # printed every 2.5 s
     (re.compile(r"(\d+ visits, \d+ nodes), \d+ vps"), r"\1, <vps>"),
     (re.compile(r"^\d+ games in .*$"), "<bench rate>"),
     (re.compile(r"^rowtiles.*|.*p/s.*$"), "<rate>"),
@@ -47,6 +54,8 @@ MASKS = [
 def mask(text):
     out = []
     for line in text.splitlines():
+        if DROPPED.match(line):
+            continue
         for pattern, replacement in MASKS:
             line = pattern.sub(replacement, line)
         out.append(line)
@@ -68,9 +77,9 @@ def genmove_script():
         commands += ["boardsize 9", "clear_board"]
         for i, move in enumerate(line.split()):
             commands.append("play %s %s" % ("b" if i % 2 == 0 else "w", move))
-        commands.append("genmove %s" % ("w" if len(line.split()) % 2 else "b"))
+        commands += [NO_TIME_LIMIT, "genmove %s" % ("w" if len(line.split()) % 2 else "b")]
     for moves in RECORD_MOVES:
-        commands += ["boardsize 19", "loadsgf %s %d" % (RECORD, moves), "genmove b"]
+        commands += ["boardsize 19", "loadsgf %s %d" % (RECORD, moves), NO_TIME_LIMIT, "genmove b"]
     return commands
 
 
