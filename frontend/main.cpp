@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     PlayoutPatterns::instance();
     NeuralNet::start(network);  // ends the process when OpenCL cannot start
 
-    Engine* engine = new Engine{Game(), search, network};
+    Engine* engine = new Engine{Game(), search, network, {}};
     Game& game = engine->game;
     game.init(19);
     if (!NeuralNet::get()->self_test(game)) return 1;
