@@ -165,6 +165,5 @@ int main(int argc, char** argv) {
                     std::to_string(compact.size()) + " positions."};
     table.codes = codes;
     table.weights.assign(gamma.begin(), gamma.begin() + n);
-    if (!write_playout_table(argv[1], table)) return 1;
-    return 0;
+    return write_playout_table(argv[1], table) ? 0 : 1;
 }

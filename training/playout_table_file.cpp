@@ -32,20 +32,21 @@ bool read_playout_table(const std::string& path, PlayoutTableFile& table) {
         return false;
     }
     table = PlayoutTableFile();
-    enum { header, between, codes, weights } part = header;
+    bool in_header = true;
+    enum { none, codes, weights } part = none;
     std::string line;
     while (std::getline(in, line)) {
-        if (part == header && line.rfind("// ", 0) == 0) {
+        if (in_header && line.rfind("// ", 0) == 0) {
             table.header.push_back(line.substr(3));
             continue;
         }
-        if (part != codes && part != weights) part = between;
+        in_header = false;
         if (line == codes_line) {
             part = codes;
         } else if (line == weights_line) {
             part = weights;
         } else if (line == "};") {
-            part = between;
+            part = none;
         } else if (part == codes) {
             table.codes.push_back(std::stoi(line, nullptr, 16));
         } else if (part == weights) {
