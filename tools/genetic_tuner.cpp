@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "playout/pattern_groups.h"
 #include "playout/playout_patterns.h"
 #include "tools/genetic_draws.h"
+#include "tools/tuner_checkpoint.h"
 #include "tools/tuning_pools.h"
 
 namespace genetic {
@@ -50,6 +52,9 @@ namespace {
 using Genes = std::vector<float>;
 using namespace genetic;
 
+// Children (or first measures) between two writes of the checkpoint.
+constexpr int checkpoint_interval = 50;
+
 void write_best_genes(const Genes& genes, float error) {
     char name[64];
     std::snprintf(name, sizeof name, "matcher_%f.txt", error);
@@ -65,25 +70,41 @@ void TuningPools::genetic_tune(const ErrorMeasure& error) {
     diag_printf("Starting MSE: %f\n", tuning_mse());
 
     Rng& rng = global_rng();
+    TunerCheckpoint state;
+    if (state.load(tuner_checkpoint_file, pool_size, playout_group_count)) {
+        diag_printf("Resuming from %s: %d of %d entries measured, generation %d, child %d\n", tuner_checkpoint_file,
+                    state.measured, pool_size, state.generation, state.slot);
+    } else {
+        state.pool.assign(pool_size, Genes(playout_group_count));
+        state.errors.assign(pool_size, no_error);
+        diag_printf("Filling pool of %d entries...", pool_size);
+        for (Genes& genes : state.pool) {
+            for (float& gene : genes) gene = fresh_gene(rng);
+        }
+        diag_printf("done\n");
+    }
+    std::vector<Genes>& pool = state.pool;
+    std::vector<float>& errors = state.errors;
+    auto checkpoint = [&state] {
+        if (!state.save(tuner_checkpoint_file)) diag_printf("Could not write %s\n", tuner_checkpoint_file);
+    };
     float best = no_error;
-    std::vector<Genes> pool(pool_size, Genes(playout_group_count));
-    std::vector<float> errors(pool_size);
-    diag_printf("Filling pool of %d entries...", pool_size);
-    for (Genes& genes : pool) {
-        for (float& gene : genes) gene = fresh_gene(rng);
-    }
-    diag_printf("done\n");
+    for (int j = 0; j < state.measured; j++) best = std::min(best, errors[j]);
 
-    diag_printf("Getting pool errors...\n");
-    for (int j = 0; j < pool_size; j++) {
-        errors[j] = error(pool[j]);
-        if (errors[j] < best) best = errors[j];
-        diag_printf("MSE: %f BMSE: %f Pool %d\n", errors[j], best, j);
+    if (state.measured < pool_size) {
+        diag_printf("Getting pool errors...\n");
+        for (int j = state.measured; j < pool_size; j++) {
+            errors[j] = error(pool[j]);
+            if (errors[j] < best) best = errors[j];
+            diag_printf("MSE: %f BMSE: %f Pool %d\n", errors[j], best, j);
+            state.measured = j + 1;
+            if (state.measured % checkpoint_interval == 0 || state.measured == pool_size) checkpoint();
+        }
     }
 
-    int generation = 0;
+    int generation = state.generation;
     do {
-        for (int e = 0; e < pool_size; e++) {
+        for (int e = state.slot; e < pool_size; e++) {
             const int father = tournament(errors, rng);
             const int mother = tournament(errors, rng);
             Genes child = breed(pool[father], pool[mother], rng);
@@ -107,7 +128,13 @@ void TuningPools::genetic_tune(const ErrorMeasure& error) {
             }
             diag_printf("E: %3d OMSE: %f NMSE: %f BMSE: %f father %3d mother %3d %s\n", e, o, c, best,
                         father, mother, verdict);
+            if ((e + 1) % checkpoint_interval == 0 || e + 1 == pool_size) {
+                state.generation = e + 1 == pool_size ? generation + 1 : generation;
+                state.slot = (e + 1) % pool_size;
+                checkpoint();
+            }
         }
+        state.slot = 0;
         generation++;
         diag_printf("New generation : %d\n", generation);
     } while (best > 0.0f);

@@ -63,7 +63,9 @@ public:
     // genetune on the loaded pools: evolves 500 vectors of 60 group factors
     // (pattern_groups.h) against error(), smaller being better, writing each
     // new best to "matcher_<error>.txt". Returns when an error of 0 is
-    // reached, so in practice runs until the process is stopped.
+    // reached, so in practice runs until the process is stopped. The pool is
+    // kept in "genetune_pool.txt" every 50 children; a run that finds that
+    // file goes on from it instead of drawing a new pool.
     using ErrorMeasure = std::function<float(const std::vector<float>& genes)>;
     void genetic_tune(const ErrorMeasure& error);
 

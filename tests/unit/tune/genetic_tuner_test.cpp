@@ -11,6 +11,7 @@
 #include "board/rng.h"
 #include "playout/pattern_groups.h"
 #include "tools/genetic_draws.h"
+#include "tools/tuner_checkpoint.h"
 #include "tools/tuning_pools.h"
 #include "tune_test_util.h"
 
@@ -34,14 +35,16 @@ struct Report {
 };
 
 struct TuneRun {
-    std::vector<float> initial;  // errors of the first pool, by slot
+    std::vector<float> initial;  // errors of the first pool, by slot from first_measured
+    int first_measured = 0;
     std::vector<Report> children;
     int generations = 0;
     int evaluations = 0;
     std::string log;
 };
 
-TuneRun tune(const TuningPools::ErrorMeasure& error) {
+// first_generation: the number of the first "New generation" line.
+TuneRun tune(const TuningPools::ErrorMeasure& error, int first_generation = 1) {
     TuneRun run;
     TuningPools pools;
     testing::internal::CaptureStderr();
@@ -57,7 +60,8 @@ TuneRun tune(const TuningPools::ErrorMeasure& error) {
         Report r;
         char verdict[8];
         if (std::sscanf(line.c_str(), "MSE: %f BMSE: %f Pool %d", &m, &b, &j) == 3) {
-            EXPECT_EQ(j, static_cast<int>(run.initial.size()));
+            if (run.initial.empty()) run.first_measured = j;
+            EXPECT_EQ(j, run.first_measured + static_cast<int>(run.initial.size()));
             run.initial.push_back(m);
         } else if (std::sscanf(line.c_str(), "E: %d OMSE: %f NMSE: %f BMSE: %f father %d mother %d %7s", &r.slot,
                                &r.old_error, &r.new_error, &r.best, &r.father, &r.mother, verdict) == 7) {
@@ -65,7 +69,7 @@ TuneRun tune(const TuningPools::ErrorMeasure& error) {
             run.children.push_back(r);
         } else if (line.rfind("New generation : ", 0) == 0) {
             run.generations++;
-            EXPECT_EQ(line, "New generation : " + std::to_string(run.generations));
+            EXPECT_EQ(line, "New generation : " + std::to_string(first_generation + run.generations - 1));
         }
     }
     return run;
@@ -193,4 +197,89 @@ TEST(GeneticTuner, ABestOfZeroBeforeThePassesStillGivesOnePass) {
     EXPECT_EQ(run.evaluations, 1000);
     for (const Report& r : run.children) EXPECT_EQ(r.verdict, "ELITE");
     EXPECT_TRUE(matcher_files(dir.path).empty());
+}
+
+// A run stopped by an error measure that throws at call stop_at, then a
+// second run in the same folder: the second goes on from the checkpoint.
+TEST(GeneticTuner, AStoppedRunGoesOnFromItsCheckpoint) {
+    struct Stop {};
+    const auto error_of = [](const std::vector<float>& genes) {
+        return std::round(std::abs(mean(genes) - 1.0f) * 100.0f) / 100.0f + 0.05f;
+    };
+    struct Case {
+        int stop_at;
+        const char* resumed;  // the first line the second run reports
+        int second_evaluations;
+    };
+    // Stopped in the first pool (200 measured at the last write), and in the
+    // second pass (child 150 of generation 1 next).
+    const Case cases[] = {
+        {231, "Resuming from genetune_pool.txt: 200 of 500 entries measured, generation 0, child 0", 300 + 500},
+        {500 + 500 + 170, "Resuming from genetune_pool.txt: 500 of 500 entries measured, generation 1, child 150",
+         350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop_at);
+        ScratchDir dir;
+        int calls = 0;
+        TuningPools pools;
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(pools.genetic_tune([&](const std::vector<float>& genes) {
+            if (++calls == c.stop_at) throw Stop();
+            return error_of(genes);
+        }),
+                     Stop);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(dir.exists("genetune_pool.txt"));
+
+        // The second run ends at the end of its first pass (error 0 there).
+        int second_calls = 0;
+        const TuneRun run = tune(
+            [&](const std::vector<float>& genes) {
+                return ++second_calls >= c.second_evaluations ? 0.0f : error_of(genes);
+            },
+            c.stop_at > 500 ? 2 : 1);
+        EXPECT_EQ(run.log.find("Filling pool"), std::string::npos);
+        EXPECT_NE(run.log.find(std::string(c.resumed) + "\n"), std::string::npos) << run.log.substr(0, 300);
+        EXPECT_EQ(run.evaluations, c.second_evaluations);
+        EXPECT_EQ(run.first_measured, c.stop_at > 500 ? 0 : 200);
+        EXPECT_EQ(run.initial.size(), c.stop_at > 500 ? 0u : 300u);
+        ASSERT_FALSE(run.children.empty());
+        EXPECT_EQ(run.children.front().slot, c.stop_at > 500 ? 150 : 0);
+        EXPECT_EQ(run.children.back().slot, 499);
+    }
+}
+
+TEST(GeneticTuner, CheckpointKeepsThePoolExactlyAndRejectsAMalformedFile) {
+    ScratchDir dir;
+    Rng rng(7);
+    TunerCheckpoint saved;
+    saved.pool.assign(500, std::vector<float>(60));
+    for (auto& genes : saved.pool) {
+        for (float& gene : genes) gene = genetic::fresh_gene(rng);
+    }
+    saved.errors.assign(500, 0.0f);
+    for (int i = 0; i < 500; i++) saved.errors[i] = 0.25f + static_cast<float>(i) / 7919.0f;
+    saved.measured = 500;
+    saved.generation = 12;
+    saved.slot = 350;
+    ASSERT_TRUE(saved.save("pool.txt"));
+    TunerCheckpoint loaded;
+    ASSERT_TRUE(loaded.load("pool.txt", 500, 60));
+    EXPECT_EQ(loaded.pool, saved.pool);
+    EXPECT_EQ(loaded.errors, saved.errors);
+    EXPECT_EQ(loaded.generation, 12);
+    EXPECT_EQ(loaded.slot, 350);
+
+    const std::string text = read_file(dir.path + "/pool.txt");
+    const std::string broken[] = {
+        text.substr(0, text.size() / 2),  // cut short
+        "genetune pool\ngeneration 1 slot 600 measured 500\n" + text.substr(text.find('\n', 14) + 1),
+        text + "0.5 1 2 3\n",  // fine: lines after the pool are ignored
+    };
+    EXPECT_FALSE(loaded.load(dir.write("a.txt", broken[0]), 500, 60));
+    EXPECT_FALSE(loaded.load(dir.write("b.txt", broken[1]), 500, 60));
+    EXPECT_TRUE(loaded.load(dir.write("c.txt", broken[2]), 500, 60));
+    EXPECT_FALSE(loaded.load("pool.txt", 500, 61));  // another gene count
+    EXPECT_FALSE(loaded.load("missing.txt", 500, 60));
 }
