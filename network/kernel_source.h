@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The OpenCL program of the convolution and merge kernels, and the options
-// it is built with.
+// The OpenCL program of the convolution kernels, and the options it is
+// built with (among them the layout sizes of opencl_engine.h).
 extern std::string kernel_source;
-extern const char* const kernel_build_options;
+extern const std::string kernel_build_options;

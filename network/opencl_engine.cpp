@@ -1,5 +1,6 @@
 #include "network/opencl_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -48,11 +49,6 @@ void OpenCLEngine::init_thread() {
     auto* data = new ThreadData();
     data->convolve3_kernel = cl::Kernel(program, "convolve3");
     data->convolve5_kernel = cl::Kernel(program, "convolve5");
-    data->merge_kernel = cl::Kernel(program, "merge");
-    data->convolve3_row_kernel = cl::Kernel(program, "convolve3_row");
-    data->convolve3_row32_kernel = cl::Kernel(program, "convolve3_row32");
-    data->convolve3_tile32_kernel = cl::Kernel(program, "convolve3_tile32");
-    data->convolve3_tile_kernel = cl::Kernel(program, "convolve3_tile");
     data->queue = cl::CommandQueue(cl::Context::getDefault(), cl::Device::getDefault(), 0);
     // The thread that initialises the engine keeps its record for good.
     thread_data.reset(data, !initialized);
@@ -65,21 +61,48 @@ void OpenCLEngine::wait_idle() {
 
 bool OpenCLEngine::can_queue() { return thread_data.get()->in_flight.load() < 2; }
 
-void OpenCLEngine::add_weights(size_t layer, size_t count, const float* weights) {
-    if (layer >= layers.size()) layers.push_back(ConvLayer());
-    cl::Buffer buffer(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, count * sizeof(float), const_cast<float*>(weights));
-    layers.back().buffers.push_back(buffer);
+namespace {
+
+int padded_outputs(int outputs) { return (outputs + net_block_outputs - 1) / net_block_outputs * net_block_outputs; }
+
+// The weights of one layer in the kernels' block layout: for output block
+// ob, channel c and tap t, the block's weights at
+// ((ob * channels + c) * taps + t) * net_block_outputs; zeros for the
+// padding outputs.
+std::vector<float> blocked_weights(const LayerShape& shape, const float* weights) {
+    const int taps = shape.filter_size * shape.filter_size;
+    std::vector<float> blocked(static_cast<size_t>(padded_outputs(shape.outputs)) * shape.channels * taps, 0.0f);
+    for (int o = 0; o < shape.outputs; o++) {
+        const int ob = o / net_block_outputs;
+        for (int c = 0; c < shape.channels; c++) {
+            for (int t = 0; t < taps; t++) {
+                blocked[((static_cast<size_t>(ob) * shape.channels + c) * taps + t) * net_block_outputs +
+                        o % net_block_outputs] = weights[(static_cast<size_t>(o) * shape.channels + c) * taps + t];
+            }
+        }
+    }
+    return blocked;
 }
+
+cl::Buffer read_only_buffer(std::vector<float> values) {
+    return cl::Buffer(CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, values.size() * sizeof(float), values.data());
+}
+
+}  // namespace
 
 void OpenCLEngine::load_weights(const float* blob) {
     layers.clear();
     for (int i = 0; i < network_layer_count; i++) {
         const LayerShape shape = network_layer_shape(i);
         const float* weights = blob + network_layer_offset(i);
-        add_weights(i, shape.weight_count(), weights);
-        add_weights(i, static_cast<size_t>(shape.outputs), weights + shape.weight_count());
-        layers[i].channels = shape.channels;
-        layers[i].outputs = shape.outputs;
-        layers[i].filter_size = shape.filter_size;
+        std::vector<float> biases(padded_outputs(shape.outputs), 0.0f);
+        std::copy(weights + shape.weight_count(), weights + shape.weight_count() + shape.outputs, biases.begin());
+        ConvLayer layer;
+        layer.channels = shape.channels;
+        layer.outputs = shape.outputs;
+        layer.filter_size = shape.filter_size;
+        layer.buffers.push_back(read_only_buffer(blocked_weights(shape, weights)));
+        layer.buffers.push_back(read_only_buffer(std::move(biases)));
+        layers.push_back(layer);
     }
 }

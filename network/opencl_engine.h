@@ -10,7 +10,9 @@
 
 struct EvalRequest;
 
-// One convolution layer: buffers[0] the weights, buffers[1] the biases.
+// One convolution layer: buffers[0] the weights in the kernels' block
+// layout, buffers[1] the biases, both with the outputs padded to a multiple
+// of net_block_outputs.
 struct ConvLayer {
     int channels = 0;
     int outputs = 0;
@@ -23,19 +25,13 @@ struct ThreadData {
     cl::CommandQueue queue;
     cl::Kernel convolve3_kernel;
     cl::Kernel convolve5_kernel;
-    // convolve3 for tiles of one row (any group, and groups of 32 outputs)
-    // and of 2 to 4 rows (groups of 32, and smaller groups): the vectoriser
-    // needs each shape as a kernel of its own.
-    cl::Kernel convolve3_row_kernel;
-    cl::Kernel convolve3_row32_kernel;
-    cl::Kernel convolve3_tile32_kernel;
-    cl::Kernel convolve3_tile_kernel;
-    cl::Kernel merge_kernel;
+    // Two planes of activations used in turn, their padding zero.
     cl::Buffer input_buffer;
     cl::Buffer output_buffer;
-    cl::Buffer merge_buffer;
-    cl::Buffer result_buffer;
     bool buffers_ready = false;
+    // Host copies of the padded input and result planes.
+    std::vector<float> padded_input;
+    std::vector<float> padded_result;
     std::atomic<int> in_flight{0};
 };
 
@@ -47,10 +43,22 @@ public:
     void reset(ThreadData* data, bool kept);
 };
 
-// Network sizes shared by the host and the kernels.
+// Network sizes shared by the host and the kernels. A padded plane holds
+// board point (y, x) at net_plane_first + y * net_plane_stride + x, zeros
+// around the board; a kernel item computes net_block_outputs outputs at
+// net_block_vectors vectors of 8 points.
 constexpr size_t net_points = 361;
 constexpr size_t net_vector_floats = 128 * net_points;
-constexpr size_t merge_buffer_bytes = 16 * net_points * 128 * sizeof(float);
+constexpr int net_plane_stride = 20;
+constexpr int net_plane_first = 48;
+constexpr int net_plane_floats = 480;
+constexpr int net_block_outputs = 4;
+constexpr int net_block_vectors = 3;
+constexpr int net_plane_blocks = 16;  // covers the 19 rows
+constexpr size_t net_padded_floats = 128 * static_cast<size_t>(net_plane_floats);
+
+// The index of board point `point` (y * 19 + x) in a padded plane.
+constexpr int padded_index(int point) { return net_plane_first + point / 19 * net_plane_stride + point % 19; }
 
 class OpenCLEngine {
 public:
@@ -63,8 +71,7 @@ public:
 
     void forward(const std::vector<float>& input, std::vector<float>& output);
     void forward_async(const std::vector<float>& input, std::vector<float>& output, EvalRequest* request);
-    void convolve(int filter_size, int channels, int outputs, cl::Buffer& input, cl::Buffer& output,
-                  cl::Buffer& merge, std::vector<cl::Buffer>& weights);
+    void convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffer& output);
 
     void wait_idle();
     bool can_queue();
@@ -72,7 +79,6 @@ public:
     // Replaces the layers with those of a blob laid out as the compiled-in
     // weights (network_weights.h).
     void load_weights(const float* blob);
-    void add_weights(size_t layer, size_t count, const float* weights);
 
     // Creates and builds the program from source; prints the error and
     // returns false when either fails.
@@ -90,7 +96,9 @@ public:
 
 private:
     OpenCLEngine() = default;
-    void run_pass(ThreadData& data, const std::vector<float>& input, std::vector<float>& output);
+    void run_pass(ThreadData& data, const std::vector<float>& input);
+    // Waits for the pass and writes its result planes into output.
+    void finish_pass(ThreadData& data, std::vector<float>& output);
 };
 
 // Case-insensitive tests of a device vendor text for the scored vendors.

@@ -4,89 +4,92 @@
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
 
-void OpenCLEngine::convolve(int filter_size, int channels, int outputs, cl::Buffer& input, cl::Buffer& output,
-                            cl::Buffer& merge, std::vector<cl::Buffer>& weights) {
-    ThreadData& data = *thread_data.get();
-    const int width = std::min(outputs, 32);
-    const int row_tiles = filter_size == 3 ? settings.row_tiles : 19;
-    const int tile_rows = (row_tiles + 18) / row_tiles;
-    // The vectoriser needs each tile shape as a kernel of its own.
-    cl::Kernel* chosen = &data.convolve5_kernel;
-    if (filter_size == 3) {
-        if (tile_rows == 1) {
-            chosen = width == 32 ? &data.convolve3_row32_kernel : &data.convolve3_row_kernel;
-        } else if (tile_rows <= 4) {
-            chosen = width == 32 ? &data.convolve3_tile32_kernel : &data.convolve3_tile_kernel;
-        } else {
-            chosen = &data.convolve3_kernel;
+namespace {
+
+constexpr int input_channels = 24;
+constexpr int result_channels = 3;
+
+// The 5x5 layer's input: each channel as is, with column 18 zeroed and with
+// column 0 zeroed, in padded planes.
+void write_padded_input(const std::vector<float>& input, std::vector<float>& padded) {
+    for (int c = 0; c < input_channels; c++) {
+        float* plain = padded.data() + static_cast<size_t>(3 * c) * net_plane_floats;
+        float* no_last = plain + net_plane_floats;
+        float* no_first = no_last + net_plane_floats;
+        for (int point = 0; point < static_cast<int>(net_points); point++) {
+            const float v = input[c * net_points + point];
+            const int x = point % 19;
+            const int at = padded_index(point);
+            plain[at] = v;
+            no_last[at] = x == 18 ? 0.0f : v;
+            no_first[at] = x == 0 ? 0.0f : v;
         }
-    }
-    cl::Kernel& kernel = *chosen;
-    try {
-        kernel.setArg(0, input);
-        kernel.setArg(1, merge);
-        kernel.setArg(2, weights[0]);
-        if (filter_size == 3) {
-            kernel.setArg(3, cl::Local(2016));
-            kernel.setArg(4, cl::Local(static_cast<size_t>(width) * 224));
-            kernel.setArg(5, tile_rows);
-        } else {
-            kernel.setArg(3, cl::Local(3040));
-            kernel.setArg(4, cl::Local(static_cast<size_t>(width) * 224));
-        }
-        data.queue.enqueueNDRangeKernel(kernel, cl::NullRange, cl::NDRange(channels, outputs, row_tiles),
-                                        cl::NDRange(8, width, 1));
-    } catch (const cl::Error& e) {
-        std::cerr << "Error in convolve: " << e.what() << ": " << e.err() << std::endl;
-        return;
-    }
-    try {
-        cl::Kernel& merge_kernel = data.merge_kernel;
-        merge_kernel.setArg(0, merge);
-        merge_kernel.setArg(1, output);
-        merge_kernel.setArg(2, weights[1]);
-        merge_kernel.setArg(3, channels >> 3);
-        data.queue.enqueueNDRangeKernel(merge_kernel, cl::NullRange, cl::NDRange(outputs, net_points),
-                                        cl::NDRange(std::min(outputs, 8), 19));
-    } catch (const cl::Error& e) {
-        std::cerr << "Error in merge: " << e.what() << ": " << e.err() << std::endl;
     }
 }
 
-void OpenCLEngine::run_pass(ThreadData& data, const std::vector<float>& input, std::vector<float>& output) {
-    const size_t input_bytes = input.size() * sizeof(float);
-    const size_t output_bytes = output.size() * sizeof(float);
-    const size_t result_bytes = static_cast<size_t>(layers.back().outputs) * net_points * sizeof(float);
+}  // namespace
+
+void OpenCLEngine::convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffer& output) {
+    ThreadData& data = *thread_data.get();
+    cl::Kernel& kernel = layer.filter_size == 5 ? data.convolve5_kernel : data.convolve3_kernel;
+    const int output_blocks = (layer.outputs + net_block_outputs - 1) / net_block_outputs;
+    try {
+        kernel.setArg(0, input);
+        kernel.setArg(1, output);
+        kernel.setArg(2, layer.buffers[0]);
+        kernel.setArg(3, layer.buffers[1]);
+        kernel.setArg(4, layer.channels);
+        data.queue.enqueueNDRangeKernel(kernel, cl::NullRange, cl::NDRange(net_plane_blocks, output_blocks),
+                                        cl::NDRange(1, 1));
+    } catch (const cl::Error& e) {
+        std::cerr << "Error in convolve: " << e.what() << ": " << e.err() << std::endl;
+    }
+}
+
+void OpenCLEngine::run_pass(ThreadData& data, const std::vector<float>& input) {
     if (!data.buffers_ready) {
-        data.input_buffer = cl::Buffer(CL_MEM_READ_WRITE, input_bytes);
-        data.output_buffer = cl::Buffer(CL_MEM_READ_WRITE | CL_MEM_HOST_NO_ACCESS, output_bytes);
-        data.merge_buffer = cl::Buffer(CL_MEM_READ_WRITE | CL_MEM_HOST_NO_ACCESS, merge_buffer_bytes);
-        data.result_buffer = cl::Buffer(CL_MEM_WRITE_ONLY, result_bytes);
+        // Zeros from the start: no kernel writes outside the board's rows.
+        std::vector<float> zeros(net_padded_floats, 0.0f);
+        const size_t bytes = zeros.size() * sizeof(float);
+        data.input_buffer = cl::Buffer(CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, bytes, zeros.data());
+        data.output_buffer = cl::Buffer(CL_MEM_READ_WRITE | CL_MEM_COPY_HOST_PTR, bytes, zeros.data());
+        data.padded_input.assign(static_cast<size_t>(3 * input_channels) * net_plane_floats, 0.0f);
+        data.padded_result.assign(static_cast<size_t>(result_channels) * net_plane_floats, 0.0f);
         data.buffers_ready = true;
     }
-    data.queue.enqueueWriteBuffer(data.input_buffer, CL_FALSE, 0, input_bytes, input.data());
-    for (ConvLayer& layer : layers) {
-        convolve(layer.filter_size, layer.channels, layer.outputs, data.input_buffer, data.output_buffer,
-                 data.merge_buffer, layer.buffers);
+    write_padded_input(input, data.padded_input);
+    data.queue.enqueueWriteBuffer(data.input_buffer, CL_FALSE, 0, data.padded_input.size() * sizeof(float),
+                                  data.padded_input.data());
+    for (const ConvLayer& layer : layers) {
+        convolve(layer, data.input_buffer, data.output_buffer);
         std::swap(data.input_buffer, data.output_buffer);
     }
-    data.queue.enqueueCopyBuffer(data.input_buffer, data.result_buffer, 0, 0, result_bytes);
-    data.queue.enqueueReadBuffer(data.result_buffer, CL_FALSE, 0, result_bytes, output.data());
+    data.queue.enqueueReadBuffer(data.input_buffer, CL_FALSE, 0, data.padded_result.size() * sizeof(float),
+                                 data.padded_result.data());
+}
+
+void OpenCLEngine::finish_pass(ThreadData& data, std::vector<float>& output) {
+    data.queue.finish();
+    for (int c = 0; c < result_channels; c++) {
+        for (int point = 0; point < static_cast<int>(net_points); point++) {
+            output[c * net_points + point] = data.padded_result[c * net_plane_floats + padded_index(point)];
+        }
+    }
 }
 
 void OpenCLEngine::forward(const std::vector<float>& input, std::vector<float>& output) {
     ThreadData& data = *thread_data.get();
     data.in_flight += 1;
-    run_pass(data, input, output);
-    data.queue.finish();
+    run_pass(data, input);
+    finish_pass(data, output);
     data.in_flight -= 1;
 }
 
 void OpenCLEngine::forward_async(const std::vector<float>& input, std::vector<float>& output, EvalRequest* request) {
     ThreadData& data = *thread_data.get();
     data.in_flight += 1;
-    run_pass(data, input, output);
+    run_pass(data, input);
     pending += 1;
-    data.queue.finish();
+    finish_pass(data, output);
     NeuralNet::get()->complete_evaluation(request);
 }

@@ -53,7 +53,7 @@ bool OpenCLEngine::build_program(const std::string& source) {
         return false;
     }
     try {
-        program.build(kernel_build_options);
+        program.build(kernel_build_options.c_str());
     } catch (const cl::Error&) {
         std::cerr << "Error building: " << std::endl
                   << program.getBuildInfo<CL_PROGRAM_BUILD_LOG>(cl::Device::getDefault()) << std::endl;

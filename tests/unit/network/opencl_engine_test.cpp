@@ -7,6 +7,7 @@
 
 namespace {
 
+// Outputs padded to whole blocks of the kernels.
 TEST(OpenCLEngine, FourteenLayersOfWeightsAndBiases) {
     OpenCLEngine* engine = started_engine();
     ASSERT_EQ(engine->layers.size(), 14u);
@@ -17,8 +18,9 @@ TEST(OpenCLEngine, FourteenLayersOfWeightsAndBiases) {
         EXPECT_EQ(layer.outputs, shape.outputs);
         EXPECT_EQ(layer.filter_size, shape.filter_size);
         ASSERT_EQ(layer.buffers.size(), 2u);
-        EXPECT_EQ(layer.buffers[0].getInfo<CL_MEM_SIZE>(), shape.weight_count() * 4);
-        EXPECT_EQ(layer.buffers[1].getInfo<CL_MEM_SIZE>(), static_cast<size_t>(shape.outputs) * 4);
+        const size_t outputs = i == 13 ? 4 : 128;
+        EXPECT_EQ(layer.buffers[0].getInfo<CL_MEM_SIZE>(), shape.weight_count() / shape.outputs * outputs * 4);
+        EXPECT_EQ(layer.buffers[1].getInfo<CL_MEM_SIZE>(), outputs * 4);
     }
     EXPECT_EQ(network_weights_bytes, network_weight_total * 4);
     EXPECT_EQ(network_layer_offset(14), network_weight_total);
