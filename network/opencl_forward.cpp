@@ -33,6 +33,8 @@ void OpenCLEngine::convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffe
     ThreadData& data = *thread_data.get();
     cl::Kernel& kernel = layer.filter_size == 5 ? data.convolve5_kernel : data.convolve3_kernel;
     const int output_blocks = (layer.outputs + net_block_outputs - 1) / net_block_outputs;
+    // Work-groups of a few output blocks over the same points.
+    const int group_blocks = std::min(output_blocks, 4);
     try {
         kernel.setArg(0, input);
         kernel.setArg(1, output);
@@ -40,7 +42,7 @@ void OpenCLEngine::convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffe
         kernel.setArg(3, layer.buffers[1]);
         kernel.setArg(4, layer.channels);
         data.queue.enqueueNDRangeKernel(kernel, cl::NullRange, cl::NDRange(net_plane_blocks, output_blocks),
-                                        cl::NDRange(1, 1));
+                                        cl::NDRange(1, group_blocks));
     } catch (const cl::Error& e) {
         std::cerr << "Error in convolve: " << e.what() << ": " << e.err() << std::endl;
     }
