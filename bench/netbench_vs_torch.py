@@ -71,8 +71,9 @@ def torch_rate(net, seconds):
     return count / (time.perf_counter() - t0)
 
 
-def engine_rates(binary, seconds, threads, rowtiles):
-    out = subprocess.run([binary, str(seconds), str(rowtiles), str(threads)], check=True,
+def engine_rates(binary, seconds, threads):
+    # netbench's second argument is the engine's --rowtiles, here its default.
+    out = subprocess.run([binary, str(seconds), "5", str(threads)], check=True,
                          capture_output=True, text=True).stdout
     rates = {int(t): float(r) for t, r in re.findall(r"passes on (\d+) threads: ([0-9.]+)", out)}
     netbench = float(re.search(r"netbench evaluations: ([0-9.]+)", out).group(1))
@@ -94,13 +95,10 @@ def main():
         torch.set_num_threads(1)
         print(f"PyTorch CPU, 1 thread, batch 1: {torch_rate(net, seconds):.1f} passes/s")
         torch.set_num_threads(threads)
-    for rowtiles in (19, 5):
-        netbench, root, rates = engine_rates(binary, seconds, threads, rowtiles)
-        one = rates[1]
-        searched = rates[max(rates)]
-        print(f"rowtiles {rowtiles}: netbench {netbench:.1f} p/s, root expansion {root:.0f} ms, "
-              f"one queue {one:.1f} passes/s, {max(rates)} queues {searched:.1f} passes/s")
-        print(f"  ratio to PyTorch: one queue {one / framework:.2f}, {max(rates)} queues {searched / framework:.2f}")
+    netbench, root, rates = engine_rates(binary, seconds, threads)
+    print(f"engine: netbench {netbench:.1f} p/s, root expansion {root:.0f} ms")
+    for queues, rate in sorted(rates.items()):
+        print(f"  {queues} queues: {rate:.1f} passes/s, {rate / framework:.2f} of PyTorch's {threads}-thread rate")
 
 
 if __name__ == "__main__":

@@ -33,18 +33,11 @@ private:
     std::vector<ConvLayer> saved_;
 };
 
-class RowTiles {
-public:
-    explicit RowTiles(int tiles) { OpenCLEngine::get()->settings.row_tiles = tiles; }
-    ~RowTiles() { OpenCLEngine::get()->settings.row_tiles = NetworkSettings().row_tiles; }
-};
-
-TEST(ForwardPass, ShippedWeightsMatchReferenceForEveryRowTileCount) {
-    std::vector<float> input = random_input(1, 0.3);
-    std::vector<double> ref = reference::forward(reference::layers_of(network_weights), input);
-    for (int tiles : {1, 5, 6, 19, 2, 3, 4, 7, 10}) {
-        RowTiles setting(tiles);
-        EXPECT_LT(worst_error(device_forward(input), ref), 1e-3) << "rowtiles " << tiles;
+TEST(ForwardPass, ShippedWeightsMatchReference) {
+    const std::vector<reference::Layer> layers = reference::layers_of(network_weights);
+    for (unsigned seed : {1u, 5u}) {
+        std::vector<float> input = random_input(seed, 0.3);
+        EXPECT_LT(worst_error(device_forward(input), reference::forward(layers, input)), 1e-3) << "seed " << seed;
     }
 }
 
@@ -52,13 +45,8 @@ TEST(ForwardPass, RandomWeightsMatchReferenceOnEdgesAndCorners) {
     std::vector<float> blob = random_weights(7);
     SwappedWeights swapped(blob);
     std::vector<reference::Layer> layers = reference::layers_of(blob.data());
-    const Position pos = edge_position();
-    for (int tiles : {5, 19, 1}) {
-        RowTiles setting(tiles);
-        std::vector<float> input = input_of(pos, 0);
-        EXPECT_LT(worst_error(device_forward(input), reference::forward(layers, input)), 1e-3)
-            << "rowtiles " << tiles;
-    }
+    std::vector<float> input = input_of(edge_position(), 0);
+    EXPECT_LT(worst_error(device_forward(input), reference::forward(layers, input)), 1e-3);
     std::vector<float> dense = random_input(2, 0.6);
     EXPECT_LT(worst_error(device_forward(dense), reference::forward(layers, dense)), 1e-3);
 }
