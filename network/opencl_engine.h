@@ -46,19 +46,20 @@ public:
 // Network sizes shared by the host and the kernels. A padded plane holds
 // board point (y, x) at net_plane_first + y * net_plane_stride + x, zeros
 // around the board; a kernel item computes net_block_outputs outputs at
-// net_block_vectors vectors of 16 points, and net_plane_blocks blocks of
-// points cover the board's rows.
+// net_block_vectors vectors of net_vector_points points (the kernels'
+// float16), and net_plane_blocks blocks of points cover the board's rows.
 constexpr size_t net_points = 361;
 constexpr size_t net_vector_floats = 128 * net_points;
 constexpr int net_plane_stride = 20;
 constexpr int net_plane_first = 48;
 constexpr int net_plane_floats = 480;
+constexpr int net_vector_points = 16;
 constexpr int net_block_outputs = 4;
 constexpr int net_block_vectors = 3;
 constexpr int net_plane_blocks = 8;
-static_assert(net_plane_blocks * net_block_vectors * 16 >= 19 * net_plane_stride, "the blocks cover the board");
+static_assert(net_plane_blocks * net_block_vectors * net_vector_points >= 19 * net_plane_stride, "the blocks cover the board");
 static_assert(net_plane_first >= 2 * net_plane_stride + 2, "5x5 taps above the board stay in the plane");
-static_assert(net_plane_first + net_plane_blocks * net_block_vectors * 16 + 2 * net_plane_stride + 2 <=
+static_assert(net_plane_first + net_plane_blocks * net_block_vectors * net_vector_points + 2 * net_plane_stride + 2 <=
                   net_plane_floats,
               "5x5 taps below the board stay in the plane");
 constexpr size_t net_padded_floats = 128 * static_cast<size_t>(net_plane_floats);
