@@ -57,7 +57,8 @@ constexpr int net_vector_points = 16;
 constexpr int net_block_outputs = 4;
 constexpr int net_block_vectors = 3;
 constexpr int net_plane_blocks = 8;
-static_assert(net_plane_blocks * net_block_vectors * net_vector_points >= 19 * net_plane_stride, "the blocks cover the board");
+static_assert(net_plane_blocks * net_block_vectors * net_vector_points >= 19 * net_plane_stride,
+              "the blocks cover the board");
 static_assert(net_plane_first >= 2 * net_plane_stride + 2, "5x5 taps above the board stay in the plane");
 static_assert(net_plane_first + net_plane_blocks * net_block_vectors * net_vector_points + 2 * net_plane_stride + 2 <=
                   net_plane_floats,
