@@ -49,7 +49,9 @@ public:
 // net_block_vectors vectors of net_vector_points points (the kernels'
 // float16), and net_plane_blocks blocks of points cover the board's rows.
 constexpr size_t net_points = 361;
-constexpr size_t net_vector_floats = 128 * net_points;
+// The host's input and output vectors: 24 input planes in, 3 result planes
+// out, both in the plain layout c * 361 + y * 19 + x.
+constexpr size_t net_vector_floats = 24 * net_points;
 constexpr int net_plane_stride = 20;
 constexpr int net_plane_first = 48;
 constexpr int net_plane_floats = 480;

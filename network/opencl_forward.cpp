@@ -8,6 +8,7 @@ namespace {
 
 constexpr int input_channels = 24;
 constexpr int result_channels = 3;
+static_assert(net_vector_floats >= input_channels * net_points, "the host vectors hold the input planes");
 
 // The 5x5 layer's input: each channel as is, with column 18 zeroed and with
 // column 0 zeroed, in padded planes.

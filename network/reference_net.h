@@ -85,7 +85,7 @@ inline std::vector<double> softmax(const std::vector<double>& values) {
 // planes 12 and 16 at the corners, 13 and 17 on the other edge points, 14
 // and 18 inside.
 inline std::vector<float> empty_board_input() {
-    std::vector<float> input(128 * points, 0.0f);
+    std::vector<float> input(24 * points, 0.0f);
     for (int y = 0; y < board; y++) {
         for (int x = 0; x < board; x++) {
             int edges = (x == 0 || x == board - 1) + (y == 0 || y == board - 1);
