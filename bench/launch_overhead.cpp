@@ -1,7 +1,7 @@
-// The device's fixed cost of a launch: passes of 14 launches of an almost
-// empty kernel in the network's convolution shape (global 128 x 128 x 5,
-// local 8 x 32 x 1) and in its merge shape (128 x 361, local 8 x 19), timed
-// from the host and by profiling events.
+// The device's fixed cost of a launch: passes of 14 launches (one a layer)
+// of an almost empty kernel in the shape of the network's layers (global
+// 8 x 32: blocks of points by blocks of 4 outputs, local 1 x 4), timed from
+// the host and by profiling events.
 //
 //   launch_overhead [PASSES]
 #include <algorithm>
@@ -50,11 +50,10 @@ int main(int argc, char** argv) {
         program.build();
         cl::Kernel kernel(program, "touch");
         cl::CommandQueue queue(context, device, CL_QUEUE_PROFILING_ENABLE);
-        cl::Buffer buffer(context, CL_MEM_READ_WRITE, sizeof(float) * 128 * 128 * 19);
+        cl::Buffer buffer(context, CL_MEM_READ_WRITE, sizeof(float) * 8 * 32);
         kernel.setArg(0, buffer);
         for (int round = 0; round < 3; round++) {
-            time_shape("convolution", queue, kernel, cl::NDRange(128, 128, 5), cl::NDRange(8, 32, 1), passes);
-            time_shape("merge", queue, kernel, cl::NDRange(128, 361), cl::NDRange(8, 19), passes);
+            time_shape("layer", queue, kernel, cl::NDRange(8, 32), cl::NDRange(1, 4), passes);
         }
     } catch (const cl::Error& error) {
         std::fprintf(stderr, "%s: %d\n", error.what(), error.err());
