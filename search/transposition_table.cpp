@@ -13,12 +13,12 @@ void TranspositionTable::allocate() { entries = std::vector<TranspositionEntry>(
 // decides as if the lookup came just before that store; the copy itself is
 // made, after a second test, under the lock as before.
 void TranspositionTable::lookup(uint64_t hash, TreeNode& node) {
-    const TranspositionEntry& slot = entries[slot_of(hash)];
+    TranspositionEntry& slot = entries[slot_of(hash)];
     if (slot.key.load(std::memory_order_relaxed) != hash ||
         slot.visits.load(std::memory_order_relaxed) <= node.visit_count()) {
         return;
     }
-    SpinLockGuard guard(lock);
+    SpinLockGuard guard(slot.lock);
     if (slot.key.load(std::memory_order_relaxed) != hash) return;
     int visits = slot.visits.load(std::memory_order_relaxed);
     if (visits <= node.visit_count()) return;
@@ -30,8 +30,8 @@ void TranspositionTable::lookup(uint64_t hash, TreeNode& node) {
 void TranspositionTable::store(uint64_t hash, const TreeNode& node) {
     int visits = node.visit_count();
     double sum = node.value_sum();
-    SpinLockGuard guard(lock);
     TranspositionEntry& slot = entries[slot_of(hash)];
+    SpinLockGuard guard(slot.lock);
     slot.key.store(hash, std::memory_order_relaxed);
     slot.black_value_sum.store(sum, std::memory_order_relaxed);
     slot.visits.store(visits, std::memory_order_relaxed);
@@ -53,7 +53,6 @@ void TranspositionTable::store_after_backup(uint64_t hash, const TreeNode& node)
 }
 
 void TranspositionTable::clear() {
-    SpinLockGuard guard(lock);
     for (TranspositionEntry& slot : entries) {
         slot.key.store(0, std::memory_order_relaxed);
         slot.black_value_sum.store(0.0, std::memory_order_relaxed);

@@ -7,13 +7,18 @@
 
 class TreeNode;
 
-// Written under the table's lock; the fields are atomics so that a lookup
-// can read them first without the lock.
+// Written under the slot's own lock; the fields are atomics so that a lookup
+// can read them first without the lock. The lock fills the entry's padding,
+// and slots share no lock, so stores of different positions never wait for
+// each other.
 struct TranspositionEntry {
     std::atomic<uint64_t> key{0};
     std::atomic<double> black_value_sum{0.0};
     std::atomic<int32_t> visits{0};
+    std::atomic<uint8_t> lock{0};
 };
+
+static_assert(sizeof(TranspositionEntry) == 24, "the slot lock fits in the entry's padding");
 
 // Node statistics keyed by position hash, one position per slot, shared by
 // every search of one game (SearchMemory). The hash leaves out komi and board
@@ -37,5 +42,4 @@ public:
     static std::size_t slot_of(uint64_t hash) { return static_cast<uint32_t>(hash) % slot_count; }
 
     std::vector<TranspositionEntry> entries;
-    std::atomic<uint8_t> lock{0};
 };

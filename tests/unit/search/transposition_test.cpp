@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "search/transposition_table.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -92,6 +95,32 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
         table.store(key, node);
         EXPECT_EQ(slot.visits.load(), c.node_visits);
     }
+}
+
+// A lookup copies the visits and the value sum of one and the same store,
+// while other threads keep storing into that slot and into its neighbours.
+TEST(TranspositionTable, LookupNeverMixesTwoStores) {
+    TranspositionTable table;
+    const uint64_t key = 0x0000000300000100ULL;
+    std::atomic<bool> done{false};
+    std::thread writers[2];
+    for (int w = 0; w < 2; w++) {
+        writers[w] = std::thread([&, w] {
+            TreeNode node(1, 0.0f, 15);
+            for (int v = 1; !done.load(); v++) {
+                node.visits = v;
+                node.black_value_sum = 0.5 * v;
+                table.store(key + w, node);  // w = 1: the neighbouring slot
+            }
+        });
+    }
+    for (int i = 0; i < 20000; i++) {
+        TreeNode probe(1, 0.0f, 15);
+        table.lookup(key, probe);
+        ASSERT_DOUBLE_EQ(probe.value_sum(), 0.5 * probe.visit_count());
+    }
+    done = true;
+    for (std::thread& w : writers) w.join();
 }
 
 TEST(TranspositionTable, LowBitsPickTheSlot) {
