@@ -3,15 +3,20 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "board/board.h"
 
 // Per-point ownership and win counts of the playouts since the last clear.
-// Writers serialise on the lock; readers take no lock and read each counter
-// atomically. Whoever runs the playouts owns the statistics and hands them
-// to the playouts and to their readers (the front end's Engine holds the
-// ones of the game's searches).
+// Whoever runs the playouts owns the statistics and hands them to the
+// playouts and to their readers (the front end's Engine holds the ones of
+// the game's searches).
+//
+// The counts are kept in one shard per CPU, each with its own lock, so that
+// search threads on different CPUs never write the same cache line; a
+// thread moved to another CPU meanwhile only shares a lock for a moment.
+// Readers take no lock and add the shards up, reading each counter
+// atomically.
 class OwnershipStats {
 public:
     OwnershipStats();
@@ -28,9 +33,25 @@ public:
     // How strongly owning v goes with winning; 0 with no playouts.
     float criticality(int vertex) const;
 
-    std::vector<std::atomic<int32_t>> black_owned;
-    std::vector<std::atomic<int32_t>> owner_won;
-    std::atomic<int32_t> playouts;
-    std::atomic<int32_t> black_wins;
-    std::atomic<uint8_t> lock;
+    // Totals over the shards.
+    int32_t playouts() const;
+    int32_t black_wins() const;
+    int32_t black_owned(int vertex) const;
+    int32_t owner_won(int vertex) const;
+
+private:
+    struct alignas(64) Shard {
+        std::atomic<uint8_t> lock;
+        std::atomic<int32_t> playouts;
+        std::atomic<int32_t> black_wins;
+        std::atomic<int32_t> black_owned[max_vertices];
+        std::atomic<int32_t> owner_won[max_vertices];
+    };
+
+    Shard& own_shard();
+    template <typename Read>
+    int32_t total(Read read) const;
+
+    int shard_count_;
+    std::unique_ptr<Shard[]> shards_;
 };

@@ -13,7 +13,7 @@ TEST(FinalScore, EmptyBoardIsKomi) {
     pos.init(19, 7.5f);
     OwnershipStats stats;
     EXPECT_FLOAT_EQ(final_score(pos, stats), -7.5f);
-    EXPECT_EQ(stats.playouts.load(), 256);
+    EXPECT_EQ(stats.playouts(), 256);
 }
 
 TEST(FinalScore, DeadStoneInsideEnemyAreaCountsForTheOwner) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "playout/final_score.h"
 #include "playout/ownership.h"
@@ -28,16 +30,39 @@ TEST_F(OwnershipTest, AddPlayoutCountsOwnersAndWins) {
     std::bitset<max_vertices> owned;
     owned.set(50);
     stats.add_playout(owned, false);
-    EXPECT_EQ(stats.black_owned[50].load(), 1);
-    EXPECT_EQ(stats.owner_won[50].load(), 0);
-    EXPECT_EQ(stats.owner_won[51].load(), 1);  // not black's, and black lost
+    EXPECT_EQ(stats.black_owned(50), 1);
+    EXPECT_EQ(stats.owner_won(50), 0);
+    EXPECT_EQ(stats.owner_won(51), 1);  // not black's, and black lost
     stats.add_playout(owned, true);
-    EXPECT_EQ(stats.owner_won[50].load(), 1);
-    EXPECT_EQ(stats.owner_won[51].load(), 1);
-    EXPECT_EQ(stats.playouts.load(), 2);
-    EXPECT_EQ(stats.black_wins.load(), 1);
+    EXPECT_EQ(stats.owner_won(50), 1);
+    EXPECT_EQ(stats.owner_won(51), 1);
+    EXPECT_EQ(stats.playouts(), 2);
+    EXPECT_EQ(stats.black_wins(), 1);
     EXPECT_FLOAT_EQ(stats.owner_fraction(black, 50), 1.0f);
     EXPECT_FLOAT_EQ(stats.owner_fraction(white, 50), 0.0f);
+}
+
+// Threads on different CPUs write different shards; the totals lose none.
+TEST_F(OwnershipTest, ConcurrentPlayoutsAllCount) {
+    constexpr int threads = 8;
+    constexpr int each = 4000;
+    std::bitset<max_vertices> owned;
+    owned.set(50);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; t++) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < each; i++) stats.add_playout(owned, t % 2 == 0);
+        });
+    }
+    for (std::thread& w : writers) w.join();
+    EXPECT_EQ(stats.playouts(), threads * each);
+    EXPECT_EQ(stats.black_wins(), threads / 2 * each);
+    EXPECT_EQ(stats.black_owned(50), threads * each);
+    EXPECT_EQ(stats.owner_won(50), threads / 2 * each);
+    EXPECT_EQ(stats.owner_won(51), threads / 2 * each);
+    stats.clear();
+    EXPECT_EQ(stats.playouts(), 0);
+    EXPECT_EQ(stats.black_owned(50), 0);
 }
 
 TEST_F(OwnershipTest, OnePlayoutMakesNothingCritical) {
@@ -105,8 +130,8 @@ TEST_F(OwnershipTest, PlayoutsFeedTheStatistics) {
     Position pos;
     pos.init(9, 7.5f);
     mc_win_rate(pos, 64, stats);
-    EXPECT_EQ(stats.playouts.load(), 64);
+    EXPECT_EQ(stats.playouts(), 64);
     dead_stones(pos, stats);
-    EXPECT_EQ(stats.playouts.load(), 320);
-    EXPECT_LE(stats.black_wins.load(), 320);
+    EXPECT_EQ(stats.playouts(), 320);
+    EXPECT_LE(stats.black_wins(), 320);
 }

@@ -149,7 +149,7 @@ TEST(McWinRate, CountsJigoAsHalfAndTurnsForWhite) {
         EXPECT_FLOAT_EQ(mean, 1.0f - komi);
         pos.to_move = white;
         EXPECT_FLOAT_EQ(mc_win_rate(pos, 8, stats), 1.0f - black_rate);
-        EXPECT_EQ(stats.playouts.load(), 16);
+        EXPECT_EQ(stats.playouts(), 16);
     }
 }
 
