@@ -1,7 +1,9 @@
 // Visits per second of a fixed-playout genmove by board size and thread
 // count, on a 19x19 position past the opening book and a 9x9 one a few moves
 // in. Besides wall-clock rates it prints visits per CPU second, which falls
-// with lock contention but not with other programs' load on the machine.
+// with lock contention but not with other programs' load on the machine, and
+// the best wall-clock rate of the repeats, which other programs' load
+// disturbs least.
 //
 // usage: search_scaling [playouts_19x19 [playouts_9x9 [repeats]]]; 0 playouts
 // skip that size.
@@ -129,8 +131,9 @@ int main(int argc, char** argv) {
         if (playouts <= 0) continue;
         std::printf("%dx%d, %d playouts on the calling thread, median of %d; ", size, size, playouts, repeats);
         print_load();
-        std::printf("  threads   visits/s  efficiency   visits/cpu-s  cpu efficiency\n");
+        std::printf("  threads   visits/s  efficiency   visits/cpu-s  cpu efficiency   best visits/s  best efficiency\n");
         Rate single{0, 0};
+        double single_best = 0;
         for (int threads : thread_counts) {
             std::vector<double> wall, cpu;
             for (int r = 0; r < repeats; r++) {
@@ -139,10 +142,15 @@ int main(int argc, char** argv) {
                 cpu.push_back(rate.cpu);
             }
             Rate rate{median(wall), median(cpu)};
-            if (threads == 1) single = rate;
-            std::printf("  %7d %10.0f %11.2f %14.0f %15.2f\n", threads, rate.wall,
+            double best = *std::max_element(wall.begin(), wall.end());
+            if (threads == 1) {
+                single = rate;
+                single_best = best;
+            }
+            std::printf("  %7d %10.0f %11.2f %14.0f %15.2f %15.0f %16.2f\n", threads, rate.wall,
                         single.wall > 0 ? rate.wall / (threads * single.wall) : 0.0, rate.cpu,
-                        single.cpu > 0 ? rate.cpu / single.cpu : 0.0);
+                        single.cpu > 0 ? rate.cpu / single.cpu : 0.0, best,
+                        single_best > 0 ? best / (threads * single_best) : 0.0);
         }
     }
     print_load();
