@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "board/spinlock.h"
 #include "playout/playout.h"
@@ -43,7 +44,25 @@ float amaf_value(const TreeNode& child, int colour) {
     return (a + u) * beta + (1.0f - beta) * w;
 }
 
+void dispose(TreeNode* node) {
+    if (node->in_block) {
+        node->~TreeNode();
+    } else {
+        delete node;
+    }
+}
+
 }  // namespace
+
+ChildBlock* ChildBlock::allocate(int count) {
+    void* storage = ::operator new(sizeof(ChildBlock) + count * sizeof(TreeNode),
+                                   std::align_val_t(alignof(ChildBlock)));
+    return new (storage) ChildBlock();
+}
+
+void ChildBlock::release(ChildBlock* block) {
+    ::operator delete(block, std::align_val_t(alignof(ChildBlock)));
+}
 
 TreeNode::TreeNode(int move, float prior, int expand_threshold)
     : move(move), prior(prior), expand_threshold(expand_threshold) {}
@@ -53,10 +72,15 @@ TreeNode::~TreeNode() {
     TreeNode* c = child();
     while (c != nullptr) {
         TreeNode* next = c->sibling();
-        delete c;
+        dispose(c);
         c = next;
     }
     first_child.store(nullptr, std::memory_order_relaxed);
+    while (child_blocks != nullptr) {
+        ChildBlock* next = child_blocks->next;
+        ChildBlock::release(child_blocks);
+        child_blocks = next;
+    }
 }
 
 double TreeNode::amaf_rate() const {
@@ -114,6 +138,7 @@ TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSe
 TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSettings& settings,
                                  ChildSnapshot& children) {
     read_children(children);
+    for (int i = 0; i < children.count; i++) __builtin_prefetch(&children.nodes[i]->lock);
     TreeNode* considered[max_children_per_node];
     int limit = network_scan_limit;
     if (!use_network) {
@@ -170,9 +195,16 @@ void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout
     float s = playout.normalized_score;
     bool won = colour == black ? s > 0.0f : s < 0.0f;
     float win_amount = 1.0f + 0.05f * std::fabs(s);
+    TreeNode* credited[ChildSnapshot::capacity];
+    int count = 0;
     for (int i = 0; i < children.count; i++) {
         TreeNode* c = children.nodes[i];
         if (c->move == pass_move || !marked.test(c->move)) continue;
+        __builtin_prefetch(&c->lock, 1);
+        credited[count++] = c;
+    }
+    for (int i = 0; i < count; i++) {
+        TreeNode* c = credited[i];
         add_atomic(c->amaf_visits, 1);
         if (won) add_atomic(c->amaf_wins, win_amount);
         if (s == 0.0f) add_atomic(c->amaf_wins, 0.5);
@@ -202,7 +234,7 @@ void TreeNode::remove_child(TreeNode* target) {
         } else {
             prev->next_sibling.store(next, std::memory_order_release);
         }
-        delete c;
+        dispose(c);
         return;
     }
 }

@@ -12,6 +12,7 @@ class GamePosition;
 class Playout;
 class PriorSource;
 class TreeNode;
+struct ChildBlock;
 
 // Expansion links at most this many children.
 constexpr int max_children_per_node = 35;
@@ -40,10 +41,13 @@ struct ChildSnapshot {
 // acquire, so a reader that reaches a new child also sees its constructor's
 // writes. Readers thus never write the parent's cache line.
 //
-// The fields are packed into 64 bytes. The node is not aligned to a cache
-// line: the global allocator's aligned allocations cost about three times
-// the memory, and aligned nodes measured no faster.
-class TreeNode {
+// The node takes two cache lines: the first holds what selection reads and
+// only expansion, re-ordering and invalidation write; the second the
+// counters that every simulation through the node, or through its parent,
+// writes. Walking a child list thus never waits for a line another thread
+// has just written, and the counters of all the children can be fetched at
+// once. The children of one expansion share one allocation (ChildBlock).
+class alignas(64) TreeNode {
 public:
     TreeNode(int move, float prior, int expand_threshold);
     ~TreeNode();
@@ -89,22 +93,39 @@ public:
     void begin_relink();
     void end_relink();
 
+    // Read by selection, rarely written.
     std::atomic<TreeNode*> first_child{nullptr};
     std::atomic<TreeNode*> next_sibling{nullptr};
+    ChildBlock* child_blocks = nullptr;  // guarded by lock
     int move;
     float prior;
     int expand_threshold;
     std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
     std::atomic<bool> valid{true};
     bool expanding = false;  // guarded by lock
-    std::atomic<uint8_t> lock{0};
+    bool in_block = false;   // made in a parent's ChildBlock, not by new
+
+    // Written by every simulation.
+    alignas(64) std::atomic<uint8_t> lock{0};
     std::atomic<double> black_value_sum{0.0};
     std::atomic<double> amaf_wins{10.0};
     std::atomic<int> visits{0};
     std::atomic<int> amaf_visits{20};
 };
 
-static_assert(sizeof(TreeNode) == 64, "a node packs into 64 bytes");
+static_assert(sizeof(TreeNode) == 128, "a node is two cache lines");
+
+// The storage of the children one expansion makes: this header, then the
+// nodes, in one allocation. The parent chains its blocks and frees them when
+// it is destroyed, after its children.
+struct alignas(TreeNode) ChildBlock {
+    // Storage for count nodes; the caller constructs them.
+    static ChildBlock* allocate(int count);
+    static void release(ChildBlock* block);
+    TreeNode* nodes() { return reinterpret_cast<TreeNode*>(this + 1); }
+
+    ChildBlock* next = nullptr;
+};
 
 // Holds a node's lock while its child list is re-linked; lock-free readers
 // of the list wait meanwhile.
