@@ -58,12 +58,12 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
     size_t start = list.size() > max_children_per_node ? list.size() - max_children_per_node : 0;
     int colour = pos.to_move;
     int made = 0;
-    ChildBlock* block = ChildBlock::allocate(static_cast<int>(list.size() - start));
+    TreeNode* storage = child_storage(static_cast<int>(list.size() - start));
     TreeNode* head = nullptr;
     TreeNode* tail = nullptr;
     for (size_t i = start; i < list.size(); i++) {
         int v = list[i].vertex;
-        TreeNode* c = new (block->nodes() + made) TreeNode(v, list[i].score, child_threshold);
+        TreeNode* c = new (storage + made) TreeNode(v, list[i].score, child_threshold, pool);
         c->in_block = true;
         if (v != pass_move && (pos.min_enemy_liberties(colour, v) <= 2 ||
                                pos.min_enemy_liberties(1 - colour, v) == 1)) {
@@ -77,8 +77,6 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
 
     {
         ChildListWrite guard(*this);
-        block->next = child_blocks;
-        child_blocks = block;
         tail->next_sibling.store(child(), std::memory_order_release);
         first_child.store(head, std::memory_order_release);
     }

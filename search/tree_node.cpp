@@ -6,6 +6,7 @@
 
 #include "board/spinlock.h"
 #include "playout/playout.h"
+#include "search/node_pool.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ void ChildBlock::release(ChildBlock* block) {
     ::operator delete(block, std::align_val_t(alignof(ChildBlock)));
 }
 
-TreeNode::TreeNode(int move, float prior, int expand_threshold)
-    : move(move), prior(prior), expand_threshold(expand_threshold) {}
+TreeNode::TreeNode(int move, float prior, int expand_threshold, NodePool* pool)
+    : pool(pool), move(move), prior(prior), expand_threshold(expand_threshold) {}
 
 TreeNode::~TreeNode() {
     SpinLockGuard guard(lock);
@@ -81,6 +82,15 @@ TreeNode::~TreeNode() {
         ChildBlock::release(child_blocks);
         child_blocks = next;
     }
+}
+
+TreeNode* TreeNode::child_storage(int count) {
+    if (pool != nullptr) return static_cast<TreeNode*>(pool->allocate(count * sizeof(TreeNode)));
+    ChildBlock* block = ChildBlock::allocate(count);
+    SpinLockGuard guard(lock);
+    block->next = child_blocks;
+    child_blocks = block;
+    return block->nodes();
 }
 
 double TreeNode::amaf_rate() const {

@@ -9,6 +9,7 @@
 #include "search/search_settings.h"
 
 class GamePosition;
+class NodePool;
 class Playout;
 class PriorSource;
 class TreeNode;
@@ -46,10 +47,11 @@ struct ChildSnapshot {
 // counters that every simulation through the node, or through its parent,
 // writes. Walking a child list thus never waits for a line another thread
 // has just written, and the counters of all the children can be fetched at
-// once. The children of one expansion share one allocation (ChildBlock).
+// once. The children of one expansion share one block: from the tree's pool
+// when it has one, else a ChildBlock of the node's own.
 class alignas(64) TreeNode {
 public:
-    TreeNode(int move, float prior, int expand_threshold);
+    TreeNode(int move, float prior, int expand_threshold, NodePool* pool = nullptr);
     ~TreeNode();
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
@@ -77,6 +79,8 @@ public:
                                   const ScoredMoveList& list);
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);
     void remove_superko_children(const GamePosition& pos);
+    // Storage for count children, which the caller constructs.
+    TreeNode* child_storage(int count);
 
     // Lock-free accessors.
     TreeNode* child() const { return first_child.load(std::memory_order_acquire); }
@@ -96,14 +100,15 @@ public:
     // Read by selection, rarely written.
     std::atomic<TreeNode*> first_child{nullptr};
     std::atomic<TreeNode*> next_sibling{nullptr};
-    ChildBlock* child_blocks = nullptr;  // guarded by lock
+    NodePool* pool;                      // the tree's, shared with the children
+    ChildBlock* child_blocks = nullptr;  // guarded by lock; without a pool
     int move;
     float prior;
     int expand_threshold;
     std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
     std::atomic<bool> valid{true};
     bool expanding = false;  // guarded by lock
-    bool in_block = false;   // made in a parent's ChildBlock, not by new
+    bool in_block = false;   // made in a parent's block, not by new
 
     // Written by every simulation.
     alignas(64) std::atomic<uint8_t> lock{0};
@@ -115,9 +120,9 @@ public:
 
 static_assert(sizeof(TreeNode) == 128, "a node is two cache lines");
 
-// The storage of the children one expansion makes: this header, then the
-// nodes, in one allocation. The parent chains its blocks and frees them when
-// it is destroyed, after its children.
+// The storage of the children one expansion of a node without a pool makes:
+// this header, then the nodes, in one allocation. The parent chains its
+// blocks and frees them when it is destroyed, after its children.
 struct alignas(TreeNode) ChildBlock {
     // Storage for count nodes; the caller constructs them.
     static ChildBlock* allocate(int count);

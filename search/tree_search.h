@@ -47,6 +47,7 @@ public:
     Game* game;
     SearchSettings settings;
     SearchMemory& memory;
+    NodeLease node_lease;  // outlives root, whose nodes are in the pool
     TreeNode root;
     std::atomic<int> node_count{0};
     std::atomic<bool> running{false};
