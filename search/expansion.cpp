@@ -64,7 +64,6 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
     for (size_t i = start; i < list.size(); i++) {
         int v = list[i].vertex;
         TreeNode* c = new (storage + made) TreeNode(v, list[i].score, child_threshold, pool);
-        c->in_block = true;
         if (v != pass_move && (pos.min_enemy_liberties(colour, v) <= 2 ||
                                pos.min_enemy_liberties(1 - colour, v) == 1)) {
             c->expand_threshold = urgent_threshold;

@@ -45,14 +45,6 @@ float amaf_value(const TreeNode& child, int colour) {
     return (a + u) * beta + (1.0f - beta) * w;
 }
 
-void dispose(TreeNode* node) {
-    if (node->in_block) {
-        node->~TreeNode();
-    } else {
-        delete node;
-    }
-}
-
 }  // namespace
 
 ChildBlock* ChildBlock::allocate(int count) {
@@ -73,7 +65,7 @@ TreeNode::~TreeNode() {
     TreeNode* c = child();
     while (c != nullptr) {
         TreeNode* next = c->sibling();
-        dispose(c);
+        c->~TreeNode();
         c = next;
     }
     first_child.store(nullptr, std::memory_order_relaxed);
@@ -244,7 +236,7 @@ void TreeNode::remove_child(TreeNode* target) {
         } else {
             prev->next_sibling.store(next, std::memory_order_release);
         }
-        dispose(c);
+        c->~TreeNode();
         return;
     }
 }

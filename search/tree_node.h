@@ -108,7 +108,6 @@ public:
     std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
     std::atomic<bool> valid{true};
     bool expanding = false;  // guarded by lock
-    bool in_block = false;   // made in a parent's block, not by new
 
     // Written by every simulation.
     alignas(64) std::atomic<uint8_t> lock{0};

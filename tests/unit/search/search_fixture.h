@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "board/game.h"
@@ -17,7 +18,7 @@ inline int vertex_at(int size, const std::string& text) {
 // Appends a child with the given statistics at the end of parent's list.
 inline TreeNode* add_child(TreeNode& parent, int move, float prior, int visits = 0,
                            double value_sum = 0.0) {
-    TreeNode* child = new TreeNode(move, prior, 15);
+    TreeNode* child = new (parent.child_storage(1)) TreeNode(move, prior, 15, parent.pool);
     child->visits = visits;
     child->black_value_sum = value_sum;
     TreeNode* last = parent.child();
