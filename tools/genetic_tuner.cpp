@@ -102,7 +102,6 @@ void TuningPools::genetic_tune(const ErrorMeasure& error) {
         }
     }
 
-    int generation = state.generation;
     do {
         for (int e = state.slot; e < pool_size; e++) {
             const int father = tournament(errors, rng);
@@ -128,15 +127,12 @@ void TuningPools::genetic_tune(const ErrorMeasure& error) {
             }
             diag_printf("E: %3d OMSE: %f NMSE: %f BMSE: %f father %3d mother %3d %s\n", e, o, c, best,
                         father, mother, verdict);
-            if ((e + 1) % checkpoint_interval == 0 || e + 1 == pool_size) {
-                state.generation = e + 1 == pool_size ? generation + 1 : generation;
-                state.slot = (e + 1) % pool_size;
-                checkpoint();
-            }
+            const bool last = e + 1 == pool_size;
+            state.slot = last ? 0 : e + 1;
+            if (last) state.generation++;
+            if (last || state.slot % checkpoint_interval == 0) checkpoint();
         }
-        state.slot = 0;
-        generation++;
-        diag_printf("New generation : %d\n", generation);
+        diag_printf("New generation : %d\n", state.generation);
     } while (best > 0.0f);
 }
 
