@@ -3,7 +3,7 @@
 // expansion (8 passes), and bare passes on 1 to N threads each with its own
 // queue, the searched case.
 //
-// usage: netbench [seconds per measurement] [rowtiles] [max threads]
+// usage: netbench [seconds per measurement] [max threads]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +14,6 @@
 #include "board/position.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "network/network_settings.h"
 #include "search/search_settings.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
@@ -56,16 +55,14 @@ double passes_per_second(int threads, double seconds) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    NetworkSettings settings;
-    if (argc > 2) settings.row_tiles = std::atoi(argv[2]);
-    int max_threads = argc > 3 ? std::atoi(argv[3]) : default_search_threads();
+    int max_threads = argc > 2 ? std::atoi(argv[2]) : default_search_threads();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
-    NeuralNet* net = NeuralNet::start(settings);
+    NeuralNet* net = NeuralNet::get();
 
     Position pos;
     pos.init(19, 7.5f);
-    net->get_scored_moves(pos, 2);  // builds the kernels for this local size and tile
+    net->get_scored_moves(pos, 2);  // builds the kernels
 
     int evaluations = 0;
     SteadyClock::time_point t0 = SteadyClock::now();
@@ -73,7 +70,6 @@ int main(int argc, char** argv) {
         net->get_scored_moves(pos, 1);
         evaluations++;
     }
-    std::printf("rowtiles %d\n", settings.row_tiles);
     std::printf("netbench evaluations: %.1f p/s\n", evaluations / seconds_since(t0));
 
     t0 = SteadyClock::now();

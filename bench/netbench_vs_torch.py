@@ -72,8 +72,7 @@ def torch_rate(net, seconds):
 
 
 def engine_rates(binary, seconds, threads):
-    # netbench's second argument is the engine's --rowtiles, here its default.
-    out = subprocess.run([binary, str(seconds), "5", str(threads)], check=True,
+    out = subprocess.run([binary, str(seconds), str(threads)], check=True,
                          capture_output=True, text=True).stdout
     rates = {int(t): float(r) for t, r in re.findall(r"passes on (\d+) threads: ([0-9.]+)", out)}
     netbench = float(re.search(r"netbench evaluations: ([0-9.]+)", out).group(1))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "board/game.h"
-#include "network/network_settings.h"
 #include "search/search_memory.h"
 #include "search/search_settings.h"
 
@@ -11,6 +10,5 @@
 struct Engine {
     Game game;
     SearchSettings search;
-    NetworkSettings network;
     SearchMemory memory;
 };

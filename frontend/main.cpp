@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
 
     SearchSettings search;
     search.threads = default_search_threads();
-    NetworkSettings network;
     bool gtp_mode = false;
-    int status = apply_command_line(argc, argv, search, network, gtp_mode);
+    int status = apply_command_line(argc, argv, search, gtp_mode);
     if (status >= 0) return status;
 
     unbuffer_streams();
@@ -55,9 +54,9 @@ int main(int argc, char** argv) {
 
     PriorWeights::instance();
     PlayoutPatterns::instance();
-    NeuralNet::start(network);  // ends the process when OpenCL cannot start
+    NeuralNet::get();  // ends the process when OpenCL cannot start
 
-    Engine* engine = new Engine{Game(), search, network, {}};
+    Engine* engine = new Engine{Game(), search, {}};
     Game& game = engine->game;
     game.init(19);
     if (!NeuralNet::get()->self_test(game)) return 1;

@@ -7,14 +7,17 @@
 #include <boost/format.hpp>
 #include <boost/program_options.hpp>
 
-#include "network/network_settings.h"
 #include "search/search_settings.h"
 
 namespace po = boost::program_options;
 
 namespace {
 
-po::options_description option_table(const SearchSettings& search, const NetworkSettings& network) {
+// The network's kernels no longer split the board by this; the option is
+// still checked and reported.
+constexpr int default_row_tiles = 5;
+
+po::options_description option_table(const SearchSettings& search) {
     po::options_description table("Allowed options", 80, 40);
     table.add_options()
         ("help,h", "Show commandline options.")
@@ -25,7 +28,7 @@ po::options_description option_table(const SearchSettings& search, const Network
          "Safety margin for time usage in centiseconds.")
         ("noponder", "Disable pondering.")
         ("nonets", "Disable use of neural networks.")
-        ("rowtiles", po::value<int>()->default_value(network.row_tiles), "Split up the board in # tiles.");
+        ("rowtiles", po::value<int>()->default_value(default_row_tiles), "Split up the board in # tiles.");
     return table;
 }
 
@@ -46,10 +49,9 @@ void apply_lagbuffer(int lagbuffer, TimeSettings& time) {
     }
 }
 
-void apply_rowtiles(int rowtiles, NetworkSettings& network) {
-    if (rowtiles != network.row_tiles) {
+void report_rowtiles(int rowtiles) {
+    if (rowtiles != default_row_tiles) {
         std::cerr << "Splitting the board in " << rowtiles << " tiles." << std::endl;
-        network.row_tiles = rowtiles;
     }
 }
 
@@ -83,9 +85,8 @@ std::string range_error(const po::variables_map& vm) {
 
 }  // namespace
 
-int apply_command_line(int argc, char** argv, SearchSettings& search, NetworkSettings& network,
-                       bool& gtp_mode) {
-    po::options_description table = option_table(search, network);
+int apply_command_line(int argc, char** argv, SearchSettings& search, bool& gtp_mode) {
+    po::options_description table = option_table(search);
     po::variables_map vm;
     std::string error;
     try {
@@ -118,6 +119,6 @@ int apply_command_line(int argc, char** argv, SearchSettings& search, NetworkSet
     if (vm.count("playouts")) search.playouts = vm["playouts"].as<int>();
     if (vm.count("nonets")) search.use_network = false;
     apply_lagbuffer(vm["lagbuffer"].as<int>(), search.time);
-    apply_rowtiles(vm["rowtiles"].as<int>(), network);
+    report_rowtiles(vm["rowtiles"].as<int>());
     return -1;
 }

@@ -8,22 +8,19 @@
 #include "network/network_weights.h"
 #include "network/opencl_engine.h"
 
-NeuralNet* NeuralNet::get() { return start(NetworkSettings()); }
-
-NeuralNet* NeuralNet::start(const NetworkSettings& settings) {
+NeuralNet* NeuralNet::get() {
     // Made once, also when several search threads ask first at the same time.
-    static NeuralNet* const instance = [&settings] {
+    static NeuralNet* const instance = [] {
         auto* net = new NeuralNet();
-        net->initialize(settings);
+        net->initialize();
         return net;
     }();
     return instance;
 }
 
-void NeuralNet::initialize(const NetworkSettings& settings) {
+void NeuralNet::initialize() {
     std::fprintf(stderr, "Initializing OpenCL\n");
     OpenCLEngine* engine = OpenCLEngine::get();
-    engine->settings = settings;
     std::fprintf(stderr, "Transferring weights to GPU...");
     std::fflush(stderr);
     engine->load_weights(network_weights);

@@ -7,14 +7,11 @@
 #include "network/eval_cache.h"
 #include "network/eval_request.h"
 #include "network/input_planes.h"
-#include "network/network_settings.h"
 
 // The network front: move priors of 19x19 positions from the OpenCL engine.
 class NeuralNet {
 public:
-    // The instance; the first call of either starts OpenCL with the settings
-    // given (the defaults for get) and uploads the weights.
-    static NeuralNet* start(const NetworkSettings& settings);
+    // The instance; the first call starts OpenCL and uploads the weights.
     static NeuralNet* get();
 
     // The 24 input planes of a 19x19 position for its side to move; needs no
@@ -37,7 +34,7 @@ public:
 
 private:
     NeuralNet() = default;
-    void initialize(const NetworkSettings& settings);
+    void initialize();
 };
 
 // Fills output with the softmax of the first output.size() values.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "network/network_settings.h"
 #include "network/opencl.h"
 
 struct EvalRequest;
@@ -94,7 +93,6 @@ public:
     // returns false when either fails.
     bool build_program(const std::string& source);
 
-    NetworkSettings settings;  // set before the first evaluation
     ThreadDataSlot thread_data;
     std::vector<ConvLayer> layers;
     cl::Program program;
