@@ -131,6 +131,8 @@ class GtpClient:
 
     def send(self, line):
         """Writes one line; "\\n" is added."""
+        if self.process.stdin.closed:
+            raise EOFError("%s is no longer running" % self.argv[0])
         self.process.stdin.write(to_bytes(line) + b"\n")
         self.process.stdin.flush()
 
