@@ -57,11 +57,6 @@ double seconds(clockid_t clock) {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-int stored_visits(const TranspositionTable& table, const GamePosition& pos) {
-    const TranspositionEntry& e = table.entries[TranspositionTable::slot_of(pos.hash)];
-    return e.key == pos.hash ? e.visits.load() : 0;
-}
-
 Game start_position(int size) {
     Game game;
     game.init(size);
@@ -84,7 +79,7 @@ Rate measure(int size, int threads, int playouts, SearchMemory& memory) {
     Game game = start_position(size);
     int colour = game.to_move;
     set_side_to_move(game, colour);
-    int before = stored_visits(memory.transposition, game);
+    int before = memory.transposition.stored_visits(game.hash);
     TreeSearch search(game, settings, memory);
     double wall0 = seconds(CLOCK_MONOTONIC);
     double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);

@@ -7,6 +7,7 @@
 #include "board/spinlock.h"
 #include "playout/playout.h"
 #include "search/node_pool.h"
+#include "search/transposition_table.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ TreeNode::TreeNode(int move, float prior, int expand_threshold, NodePool* pool)
     : pool(pool), move(move), prior(prior), expand_threshold(expand_threshold) {}
 
 TreeNode::~TreeNode() {
+    TranspositionEntry* slot = table_slot.load(std::memory_order_relaxed);
+    if (slot != nullptr) TranspositionTable::release(*slot, *this);
     SpinLockGuard guard(lock);
     TreeNode* c = child();
     while (c != nullptr) {

@@ -14,6 +14,7 @@ class Playout;
 class PriorSource;
 class TreeNode;
 struct ChildBlock;
+struct TranspositionEntry;
 
 // Expansion links at most this many children.
 constexpr int max_children_per_node = 35;
@@ -108,6 +109,8 @@ public:
     std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
     std::atomic<bool> valid{true};
     bool expanding = false;  // guarded by lock
+    // The transposition slot this node took over last; it may own it still.
+    std::atomic<TranspositionEntry*> table_slot{nullptr};
 
     // Written by every simulation.
     alignas(64) std::atomic<uint8_t> lock{0};

@@ -14,8 +14,7 @@ namespace {
 
 // Visits the table already holds for this position.
 int stored_visits(const SearchMemory& memory, const GamePosition& pos) {
-    const TranspositionEntry& e = memory.transposition.entries[TranspositionTable::slot_of(pos.hash)];
-    return e.key == pos.hash ? e.visits.load() : 0;
+    return memory.transposition.stored_visits(pos.hash);
 }
 
 bool is_legal_answer(const Game& game, int move) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "board/spinlock.h"
 #include "search/transposition_table.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -66,6 +67,19 @@ TEST(TranspositionTable, SharedSlotsKeepTheLaterStore) {
     }
 }
 
+// What a lookup into a node without visits copies: the slot's statistics.
+struct Held {
+    int visits;
+    double value_sum;
+};
+
+Held held(TranspositionTable& table, uint64_t key) {
+    TreeNode probe(1, 0.0f, 15);
+    table.lookup(key, probe);
+    EXPECT_EQ(probe.visit_count(), table.stored_visits(key));
+    return {probe.visit_count(), probe.value_sum()};
+}
+
 // A simulation's store is left out only when another store of the same
 // position with at least as many visits came after its lookup; the plain
 // store always replaces.
@@ -89,38 +103,94 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
         table.store_after_backup(key, node);
         const TranspositionEntry& slot = table.entries[TranspositionTable::slot_of(key)];
         EXPECT_EQ(slot.key.load(), c.replaced ? key : c.slot_key);
-        EXPECT_EQ(slot.visits.load(), c.replaced ? c.node_visits : 50);
-        EXPECT_DOUBLE_EQ(slot.black_value_sum.load(), c.replaced ? 2.0 : 40.0);
+        if (c.replaced) {
+            Held h = held(table, key);
+            EXPECT_EQ(h.visits, c.node_visits);
+            EXPECT_DOUBLE_EQ(h.value_sum, 2.0);
+        } else {
+            Held h = held(table, key);
+            EXPECT_EQ(h.visits, 50);
+            EXPECT_DOUBLE_EQ(h.value_sum, 40.0);
+        }
 
+        node.visits = c.node_visits + 1;
         table.store(key, node);
-        EXPECT_EQ(slot.visits.load(), c.node_visits);
+        EXPECT_EQ(held(table, key).visits, c.node_visits + 1);
     }
 }
 
-// A lookup copies the visits and the value sum of one and the same store,
-// while other threads keep storing into that slot and into its neighbours.
+// After its store the node's own backups are the slot's statistics, with no
+// further store, and the node leaves its last counters in the slot when it
+// goes, unless a store, another position or a clear took the slot meanwhile.
+TEST(TranspositionTable, OwnerBackupsReachTheSlotUntilItIsTaken) {
+    const uint64_t key = 0x0000000400000777ULL;
+    const uint64_t other = key + (9ULL << 32);  // same slot, other position
+    enum Taker { none, plain_store, other_position, clear };
+    for (Taker taker : {none, plain_store, other_position, clear}) {
+        TranspositionTable table;
+        {
+            TreeNode owner(1, 0.0f, 15);
+            owner.visits = 10;
+            owner.black_value_sum = 4.0;
+            table.store_after_backup(key, owner);
+            owner.visits = 11;  // a backup
+            owner.black_value_sum = 5.0;
+            Held h = held(table, key);
+            EXPECT_EQ(h.visits, 11);
+            EXPECT_DOUBLE_EQ(h.value_sum, 5.0);
+
+            TreeNode stored(1, 0.0f, 15);
+            stored.visits = 3;
+            stored.black_value_sum = 1.0;
+            if (taker == plain_store) table.store(key, stored);
+            if (taker == other_position) table.store_after_backup(other, stored);
+            if (taker == clear) table.clear();
+            owner.visits = 12;
+            owner.black_value_sum = 6.0;
+        }
+        Held h = held(table, key);
+        EXPECT_EQ(h.visits, taker == none ? 12 : taker == plain_store ? 3 : 0) << taker;
+        EXPECT_DOUBLE_EQ(h.value_sum, taker == none ? 6.0 : taker == plain_store ? 1.0 : 0.0) << taker;
+        EXPECT_EQ(table.stored_visits(other), taker == other_position ? 3 : 0) << taker;
+    }
+}
+
+// A lookup copies the visits and the value sum of one and the same backup,
+// while other threads keep storing into that slot and into its neighbours,
+// or back up the node that owns it.
 TEST(TranspositionTable, LookupNeverMixesTwoStores) {
-    TranspositionTable table;
     const uint64_t key = 0x0000000300000100ULL;
-    std::atomic<bool> done{false};
-    std::thread writers[2];
-    for (int w = 0; w < 2; w++) {
-        writers[w] = std::thread([&, w] {
-            TreeNode node(1, 0.0f, 15);
-            for (int v = 1; !done.load(); v++) {
-                node.visits = v;
-                node.black_value_sum = 0.5 * v;
-                table.store(key + w, node);  // w = 1: the neighbouring slot
-            }
-        });
+    for (bool owned : {false, true}) {
+        TranspositionTable table;
+        std::atomic<bool> done{false};
+        std::atomic<int> ready{0};
+        std::thread writers[2];
+        for (int w = 0; w < 2; w++) {
+            writers[w] = std::thread([&, w] {
+                TreeNode node(1, 0.0f, 15);
+                node.visits = 1;
+                node.black_value_sum = 0.5;
+                table.store_after_backup(key + w, node);  // w = 1: the neighbouring slot
+                ready++;
+                for (int v = 2; !done.load(); v++) {
+                    SpinLockGuard guard(node.lock);
+                    node.visits = v;
+                    node.black_value_sum = 0.5 * v;
+                    if (!owned) table.store(key + w, node);
+                }
+            });
+        }
+        while (ready.load() < 2) {
+        }
+        for (int i = 0; i < 20000; i++) {
+            TreeNode probe(1, 0.0f, 15);
+            table.lookup(key, probe);
+            ASSERT_GE(probe.visit_count(), 1);
+            ASSERT_DOUBLE_EQ(probe.value_sum(), 0.5 * probe.visit_count());
+        }
+        done = true;
+        for (std::thread& w : writers) w.join();
     }
-    for (int i = 0; i < 20000; i++) {
-        TreeNode probe(1, 0.0f, 15);
-        table.lookup(key, probe);
-        ASSERT_DOUBLE_EQ(probe.value_sum(), 0.5 * probe.visit_count());
-    }
-    done = true;
-    for (std::thread& w : writers) w.join();
 }
 
 TEST(TranspositionTable, LowBitsPickTheSlot) {
