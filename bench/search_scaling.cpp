@@ -5,8 +5,9 @@
 // the best wall-clock rate of the repeats, which other programs' load
 // disturbs least.
 //
-// usage: search_scaling [playouts_19x19 [playouts_9x9 [repeats]]]; 0 playouts
-// skip that size.
+// usage: search_scaling [playouts_19x19 [playouts_9x9 [repeats [threads...]]]];
+// 0 playouts skip that size; the thread counts default to 1 2 4 8, and the
+// efficiencies need 1 among them.
 
 #include <fcntl.h>
 #include <time.h>
@@ -120,7 +121,9 @@ int main(int argc, char** argv) {
     }
     SearchMemory memory;  // shared by every search, as by the moves of one game
 
-    const int thread_counts[] = {1, 2, 4, 8};
+    std::vector<int> thread_counts;
+    for (int i = 4; i < argc; i++) thread_counts.push_back(std::atoi(argv[i]));
+    if (thread_counts.empty()) thread_counts = {1, 2, 4, 8};
     for (int size : {19, 9}) {
         int playouts = size == 19 ? playouts_19 : playouts_9;
         if (playouts <= 0) continue;
