@@ -15,7 +15,7 @@ bool ChildOrder::operator()(const ChildRank& a, const ChildRank& b) const {
 
 void TreeNode::sort_children(int colour) {
     // Only the re-linking at the end needs lock-free readers to wait.
-    SpinLockGuard guard(lock);
+    SpinLockGuard guard(counters().lock);
     std::vector<ChildRank> ranks;
     int max_visits = 0;
     for (TreeNode* c = child(); c != nullptr; c = c->sibling()) {

@@ -26,9 +26,9 @@ bool keeps_liberty(const Board& board, int colour, int vertex) {
 
 void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root) {
     {
-        SpinLockGuard guard(lock);
-        if (has_children() || pos.passes >= 2 || !priors.can_expand() || expanding) return;
-        expanding = true;
+        SpinLockGuard guard(counters_->lock);
+        if (has_children() || pos.passes >= 2 || !priors.can_expand() || counters_->expanding) return;
+        counters_->expanding = true;
     }
     priors.expand(*this, node_count, pos, root);
 }
@@ -58,12 +58,13 @@ void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos
     size_t start = list.size() > max_children_per_node ? list.size() - max_children_per_node : 0;
     int colour = pos.to_move;
     int made = 0;
-    TreeNode* storage = child_storage(static_cast<int>(list.size() - start));
+    ChildStorage storage = child_storage(static_cast<int>(list.size() - start));
     TreeNode* head = nullptr;
     TreeNode* tail = nullptr;
     for (size_t i = start; i < list.size(); i++) {
         int v = list[i].vertex;
-        TreeNode* c = new (storage + made) TreeNode(v, list[i].score, child_threshold, pool);
+        TreeNode* c = new (storage.nodes + made)
+            TreeNode(v, list[i].score, child_threshold, pool, storage.counters(made));
         if (v != pass_move && (pos.min_enemy_liberties(colour, v) <= 2 ||
                                pos.min_enemy_liberties(1 - colour, v) == 1)) {
             c->expand_threshold = urgent_threshold;

@@ -45,7 +45,7 @@ void TreeSearch::print_stats(const Position& on, TreeNode& node) {
         float amaf = n > 0 ? percent(c->amaf_rate()) : 0.0f;
         std::string move = on.move_to_text(c->move);
         diag_printf("%4s -> %7d (U: %5.2f%%) (R: %5.2f%%: %7d) (N: %4.1f%%) PV: ", move.c_str(), n, rate,
-                    amaf, c->amaf_visits.load(std::memory_order_relaxed), c->prior * 100.0f);
+                    amaf, c->counters().amaf_visits.load(std::memory_order_relaxed), c->prior * 100.0f);
         Position after = on;
         after.play_move(colour, c->move);
         std::string pv = principal_variation(after, *c);

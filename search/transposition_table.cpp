@@ -23,7 +23,7 @@ Statistics held_statistics(const TranspositionEntry& slot) {
     if (owner == nullptr) {
         return {slot.visits.load(std::memory_order_relaxed), slot.black_value_sum.load(std::memory_order_relaxed)};
     }
-    SpinLockGuard guard(owner->lock);
+    SpinLockGuard guard(owner->counters().lock);
     return {owner->visit_count(), owner->value_sum()};
 }
 
@@ -50,10 +50,11 @@ void TranspositionTable::lookup(uint64_t hash, TreeNode& node) {
         if (slot.key.load(std::memory_order_relaxed) != hash) return;
         held = held_statistics(slot);
     }
-    SpinLockGuard node_guard(node.lock);
+    NodeCounters& counters = node.counters();
+    SpinLockGuard node_guard(counters.lock);
     if (held.visits <= node.visit_count()) return;
-    node.visits.store(held.visits, std::memory_order_relaxed);
-    node.black_value_sum.store(held.black_value_sum, std::memory_order_relaxed);
+    counters.visits.store(held.visits, std::memory_order_relaxed);
+    counters.black_value_sum.store(held.black_value_sum, std::memory_order_relaxed);
 }
 
 void TranspositionTable::store(uint64_t hash, const TreeNode& node) {

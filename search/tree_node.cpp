@@ -49,7 +49,7 @@ float amaf_value(const TreeNode& child, int colour) {
 }  // namespace
 
 ChildBlock* ChildBlock::allocate(int count) {
-    void* storage = ::operator new(sizeof(ChildBlock) + count * sizeof(TreeNode),
+    void* storage = ::operator new(sizeof(ChildBlock) + child_storage_bytes(count),
                                    std::align_val_t(alignof(ChildBlock)));
     return new (storage) ChildBlock();
 }
@@ -58,38 +58,49 @@ void ChildBlock::release(ChildBlock* block) {
     ::operator delete(block, std::align_val_t(alignof(ChildBlock)));
 }
 
-TreeNode::TreeNode(int move, float prior, int expand_threshold, NodePool* pool)
-    : pool(pool), move(move), prior(prior), expand_threshold(expand_threshold) {}
+TreeNode::TreeNode(int move, float prior, int expand_threshold, NodePool* pool, void* counters)
+    : pool(pool), move(move), prior(prior), expand_threshold(expand_threshold) {
+    if (counters != nullptr) {
+        counters_ = new (counters) NodeCounters();
+    } else {
+        counters_ = new NodeCounters();
+        counters_->owned = true;
+    }
+}
 
 TreeNode::~TreeNode() {
     TranspositionEntry* slot = table_slot.load(std::memory_order_relaxed);
     if (slot != nullptr) TranspositionTable::release(*slot, *this);
-    SpinLockGuard guard(lock);
-    TreeNode* c = child();
-    while (c != nullptr) {
-        TreeNode* next = c->sibling();
-        c->~TreeNode();
-        c = next;
+    {
+        SpinLockGuard guard(counters_->lock);
+        TreeNode* c = child();
+        while (c != nullptr) {
+            TreeNode* next = c->sibling();
+            c->~TreeNode();
+            c = next;
+        }
+        first_child.store(nullptr, std::memory_order_relaxed);
+        while (child_blocks != nullptr) {
+            ChildBlock* next = child_blocks->next;
+            ChildBlock::release(child_blocks);
+            child_blocks = next;
+        }
     }
-    first_child.store(nullptr, std::memory_order_relaxed);
-    while (child_blocks != nullptr) {
-        ChildBlock* next = child_blocks->next;
-        ChildBlock::release(child_blocks);
-        child_blocks = next;
-    }
+    if (counters_->owned) delete counters_;
 }
 
-TreeNode* TreeNode::child_storage(int count) {
-    if (pool != nullptr) return static_cast<TreeNode*>(pool->allocate(count * sizeof(TreeNode)));
+TreeNode::ChildStorage TreeNode::child_storage(int count) {
+    if (pool != nullptr) return {static_cast<TreeNode*>(pool->allocate(child_storage_bytes(count))), count};
     ChildBlock* block = ChildBlock::allocate(count);
-    SpinLockGuard guard(lock);
+    SpinLockGuard guard(counters_->lock);
     block->next = child_blocks;
     child_blocks = block;
-    return block->nodes();
+    return {block->nodes(), count};
 }
 
 double TreeNode::amaf_rate() const {
-    return amaf_wins.load(std::memory_order_relaxed) / amaf_visits.load(std::memory_order_relaxed);
+    return counters_->amaf_wins.load(std::memory_order_relaxed) /
+           counters_->amaf_visits.load(std::memory_order_relaxed);
 }
 
 int TreeNode::child_count() const {
@@ -114,7 +125,9 @@ void TreeNode::end_relink() {
     list_version.store(list_version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-ChildListWrite::ChildListWrite(TreeNode& node) : guard_(node.lock), node_(node) { node_.begin_relink(); }
+ChildListWrite::ChildListWrite(TreeNode& node) : guard_(node.counters().lock), node_(node) {
+    node_.begin_relink();
+}
 
 ChildListWrite::~ChildListWrite() { node_.end_relink(); }
 
@@ -143,7 +156,7 @@ TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSe
 TreeNode* TreeNode::select_child(int colour, bool use_network, const SelectionSettings& settings,
                                  ChildSnapshot& children) {
     read_children(children);
-    for (int i = 0; i < children.count; i++) __builtin_prefetch(&children.nodes[i]->lock);
+    for (int i = 0; i < children.count; i++) __builtin_prefetch(&children.nodes[i]->counters());
     TreeNode* considered[max_children_per_node];
     int limit = network_scan_limit;
     if (!use_network) {
@@ -205,14 +218,15 @@ void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout
     for (int i = 0; i < children.count; i++) {
         TreeNode* c = children.nodes[i];
         if (c->move == pass_move || !marked.test(c->move)) continue;
-        __builtin_prefetch(&c->lock, 1);
+        __builtin_prefetch(&c->counters(), 1);
         credited[count++] = c;
     }
     for (int i = 0; i < count; i++) {
         TreeNode* c = credited[i];
-        add_atomic(c->amaf_visits, 1);
-        if (won) add_atomic(c->amaf_wins, win_amount);
-        if (s == 0.0f) add_atomic(c->amaf_wins, 0.5);
+        NodeCounters& counters = c->counters();
+        add_atomic(counters.amaf_visits, 1);
+        if (won) add_atomic(counters.amaf_wins, win_amount);
+        if (s == 0.0f) add_atomic(counters.amaf_wins, 0.5);
     }
 }
 
@@ -224,8 +238,8 @@ TreeNode* TreeNode::first_non_pass_child() const {
 }
 
 void TreeNode::invalidate() {
-    SpinLockGuard guard(lock);
-    valid.store(false, std::memory_order_relaxed);
+    SpinLockGuard guard(counters_->lock);
+    counters_->valid.store(false, std::memory_order_relaxed);
 }
 
 void TreeNode::remove_child(TreeNode* target) {

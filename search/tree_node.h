@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
@@ -28,31 +29,47 @@ struct ChildSnapshot {
     int count = 0;
 };
 
+// What every simulation through a node, or through its parent, writes.
+// Writes happen under the lock, except the AMAF counters, which the parent's
+// AMAF update adds to by atomic read-modify-write. The counters and the
+// valid flag are atomics because selection and the reports read them without
+// the lock. Relaxed ordering is enough for the counters: readers only need
+// values the counters really held.
+struct alignas(32) NodeCounters {
+    std::atomic<double> black_value_sum{0.0};
+    std::atomic<double> amaf_wins{10.0};
+    std::atomic<int> visits{0};
+    std::atomic<int> amaf_visits{20};
+    std::atomic<uint8_t> lock{0};
+    std::atomic<bool> valid{true};
+    bool expanding = false;  // guarded by lock
+    bool owned = false;      // allocated by the node, not in its parent's block
+};
+
+static_assert(sizeof(NodeCounters) == 32, "two nodes' counters to a cache line");
+
 // One node of the search tree. Values are counted from black's side.
 //
-// Writes happen under the node's own lock, except the AMAF counters, which
-// the parent's AMAF update adds to by atomic read-modify-write. The counters,
-// the valid flag and the child links are atomics because selection and the
-// reports read them without the lock. Relaxed ordering is enough for the
-// counters: readers only need values the counters really held.
-//
-// The child list is read without the lock too: writers of the list (linking,
+// The child list is read without the lock: writers of the list (linking,
 // re-ordering, removal) hold the lock and keep list_version odd while they
 // re-link, and a reader retries until it has walked the list between two
 // equal even versions. Links are stored with release and loaded with
 // acquire, so a reader that reaches a new child also sees its constructor's
 // writes. Readers thus never write the parent's cache line.
 //
-// The node takes two cache lines: the first holds what selection reads and
-// only expansion, re-ordering and invalidation write; the second the
-// counters that every simulation through the node, or through its parent,
-// writes. Walking a child list thus never waits for a line another thread
-// has just written, and the counters of all the children can be fetched at
-// once. The children of one expansion share one block: from the tree's pool
-// when it has one, else a ChildBlock of the node's own.
+// The node takes one cache line, of what selection reads and only expansion
+// and re-ordering write; its counters live apart. The children of one
+// expansion share one block, their nodes first and then their counters
+// packed two to a line, so a selection or an AMAF update over all the
+// children touches half as many counter lines as there are children. The
+// block comes from the tree's pool when it has one, else it is a ChildBlock
+// of the parent's own. A node made on its own allocates its counters.
 class alignas(64) TreeNode {
 public:
-    TreeNode(int move, float prior, int expand_threshold, NodePool* pool = nullptr);
+    // Counters is storage for the node's counters (from child_storage), or
+    // null for the node to allocate them.
+    TreeNode(int move, float prior, int expand_threshold, NodePool* pool = nullptr,
+             void* counters = nullptr);
     ~TreeNode();
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
@@ -80,17 +97,24 @@ public:
                                   const ScoredMoveList& list);
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);
     void remove_superko_children(const GamePosition& pos);
-    // Storage for count children, which the caller constructs.
-    TreeNode* child_storage(int count);
+    // Storage for count children and their counters, which the caller
+    // constructs: child i at nodes + i with its counters at counters(i).
+    struct ChildStorage {
+        TreeNode* nodes;
+        int count;
+        void* counters(int i) const { return reinterpret_cast<NodeCounters*>(nodes + count) + i; }
+    };
+    ChildStorage child_storage(int count);
 
     // Lock-free accessors.
     TreeNode* child() const { return first_child.load(std::memory_order_acquire); }
     TreeNode* sibling() const { return next_sibling.load(std::memory_order_acquire); }
     bool has_children() const { return child() != nullptr; }
-    int visit_count() const { return visits.load(std::memory_order_relaxed); }
-    double value_sum() const { return black_value_sum.load(std::memory_order_relaxed); }
+    NodeCounters& counters() const { return *counters_; }
+    int visit_count() const { return counters_->visits.load(std::memory_order_relaxed); }
+    double value_sum() const { return counters_->black_value_sum.load(std::memory_order_relaxed); }
     double amaf_rate() const;
-    bool is_valid() const { return valid.load(std::memory_order_relaxed); }
+    bool is_valid() const { return counters_->valid.load(std::memory_order_relaxed); }
     int child_count() const;
     // The whole child list, up to the snapshot's capacity, in list order.
     void read_children(ChildSnapshot& out) const;
@@ -98,35 +122,35 @@ public:
     void begin_relink();
     void end_relink();
 
-    // Read by selection, rarely written.
     std::atomic<TreeNode*> first_child{nullptr};
     std::atomic<TreeNode*> next_sibling{nullptr};
     NodePool* pool;                      // the tree's, shared with the children
     ChildBlock* child_blocks = nullptr;  // guarded by lock; without a pool
+    // The transposition slot this node took over last; it may own it still.
+    std::atomic<TranspositionEntry*> table_slot{nullptr};
     int move;
     float prior;
     int expand_threshold;
     std::atomic<uint32_t> list_version{0};  // odd while the list is re-linked
-    std::atomic<bool> valid{true};
-    bool expanding = false;  // guarded by lock
-    // The transposition slot this node took over last; it may own it still.
-    std::atomic<TranspositionEntry*> table_slot{nullptr};
 
-    // Written by every simulation.
-    alignas(64) std::atomic<uint8_t> lock{0};
-    std::atomic<double> black_value_sum{0.0};
-    std::atomic<double> amaf_wins{10.0};
-    std::atomic<int> visits{0};
-    std::atomic<int> amaf_visits{20};
+private:
+    NodeCounters* counters_;
 };
 
-static_assert(sizeof(TreeNode) == 128, "a node is two cache lines");
+static_assert(sizeof(TreeNode) == 64, "a node is one cache line");
+
+// The bytes of the storage of count children and their counters.
+inline size_t child_storage_bytes(int count) {
+    size_t counters = count * sizeof(NodeCounters);
+    return count * sizeof(TreeNode) + (counters + 63) / 64 * 64;
+}
 
 // The storage of the children one expansion of a node without a pool makes:
-// this header, then the nodes, in one allocation. The parent chains its
-// blocks and frees them when it is destroyed, after its children.
+// this header, then the nodes and their counters, in one allocation. The
+// parent chains its blocks and frees them when it is destroyed, after its
+// children.
 struct alignas(TreeNode) ChildBlock {
-    // Storage for count nodes; the caller constructs them.
+    // Storage for count nodes and their counters; the caller constructs them.
     static ChildBlock* allocate(int count);
     static void release(ChildBlock* block);
     TreeNode* nodes() { return reinterpret_cast<TreeNode*>(this + 1); }

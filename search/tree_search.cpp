@@ -173,17 +173,18 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     if (amaf) node.update_amaf(children, result, colour);
 
     float s = result.normalized_score;
+    NodeCounters& counters = node.counters();
     {
-        SpinLockGuard guard(node.lock);
-        add_locked(node.visits, 1);
-        add_locked(node.black_value_sum, 0.05 * s);
-        if (s > 0.0f) add_locked(node.black_value_sum, 1.0);
-        if (s == 0.0f) add_locked(node.black_value_sum, 0.5);
+        SpinLockGuard guard(counters.lock);
+        add_locked(counters.visits, 1);
+        add_locked(counters.black_value_sum, 0.05 * s);
+        if (s > 0.0f) add_locked(counters.black_value_sum, 1.0);
+        if (s == 0.0f) add_locked(counters.black_value_sum, 0.5);
     }
     // The AMAF counters have writers without the lock anyway.
-    add_atomic(node.amaf_visits, 1);
-    if (colour == white && s > 0.0f) add_atomic(node.amaf_wins, 1.0 + 0.05 * s);
-    if (colour == black && s < 0.0f) add_atomic(node.amaf_wins, 1.0 - 0.05 * s);
+    add_atomic(counters.amaf_visits, 1);
+    if (colour == white && s > 0.0f) add_atomic(counters.amaf_wins, 1.0 + 0.05 * s);
+    if (colour == black && s < 0.0f) add_atomic(counters.amaf_wins, 1.0 - 0.05 * s);
     table.store_after_backup(hash, node);
     return result;
 }

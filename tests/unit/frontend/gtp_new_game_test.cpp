@@ -27,7 +27,7 @@ TEST(GtpNewGame, ClearsTheTranspositionTable) {
         game.play(black, game.vertex_of(3, 3));
         const uint64_t hash = game.hash;
         TreeNode searched(pass_move, 0.0f, 1);
-        searched.visits = 500;
+        searched.counters().visits = 500;
         table.store(hash, searched);
 
         testing::internal::CaptureStdout();

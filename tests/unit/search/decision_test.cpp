@@ -240,12 +240,12 @@ TEST(Reports, WinRatesStayWithinPercent) {
     SearchMemory memory;
     Game game = new_game(9);
     TreeSearch search(game, default_settings(), memory);
-    search.root.visits = 200;
-    search.root.black_value_sum = 200 * 1.03;
+    search.root.counters().visits = 200;
+    search.root.counters().black_value_sum = 200 * 1.03;
     TreeNode* high = add_child(search.root, vertex_at(9, "e5"), 0.5f, 100, 100 * 1.04);
     add_child(search.root, vertex_at(9, "d4"), 0.4f, 100, 100 * -0.03);
-    high->amaf_wins = 110.0;
-    high->amaf_visits = 100;
+    high->counters().amaf_wins = 110.0;
+    high->counters().amaf_visits = 100;
     testing::internal::CaptureStderr();
     search.print_stats(game, search.root);
     search.print_analysis_line();

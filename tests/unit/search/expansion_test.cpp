@@ -137,7 +137,7 @@ TEST(Expand, TwoPassesRefuseWithoutBlockingALaterExpansion) {
     TreeNode node(pass_move, 0.0f, 1);
     node.expand(&count, pos, features, false);
     EXPECT_FALSE(node.has_children());
-    EXPECT_FALSE(node.expanding);
+    EXPECT_FALSE(node.counters().expanding);
 
     pos.passes = 1;
     node.expand(&count, pos, features, false);

@@ -18,9 +18,10 @@ inline int vertex_at(int size, const std::string& text) {
 // Appends a child with the given statistics at the end of parent's list.
 inline TreeNode* add_child(TreeNode& parent, int move, float prior, int visits = 0,
                            double value_sum = 0.0) {
-    TreeNode* child = new (parent.child_storage(1)) TreeNode(move, prior, 15, parent.pool);
-    child->visits = visits;
-    child->black_value_sum = value_sum;
+    TreeNode::ChildStorage storage = parent.child_storage(1);
+    TreeNode* child = new (storage.nodes) TreeNode(move, prior, 15, parent.pool, storage.counters(0));
+    child->counters().visits = visits;
+    child->counters().black_value_sum = value_sum;
     TreeNode* last = parent.child();
     if (last == nullptr) {
         parent.first_child = child;

@@ -147,7 +147,7 @@ TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
     TreeSearch search(game, settings, memory);
     TreeNode* child = add_child(search.root, repeat, 1.0f);
     add_child(search.root, pass_move, 0.0f);
-    search.root.visits = 5;  // above the threshold, below anything stored
+    search.root.counters().visits = 5;  // above the threshold, below anything stored
     GamePosition position = game;
     int before = std::max(5, stored_visits(memory, game));
     search.play_simulation(position, search.root);

@@ -14,8 +14,8 @@ TEST(TranspositionTable, LookupCopiesOnlyMoreVisitsOfTheSameKey) {
     TranspositionTable table;
     const uint64_t key = 0x0123456789ABCDEFULL;
     TreeNode stored(1, 0.3f, 15);
-    stored.visits = 40;
-    stored.black_value_sum = 30.0;
+    stored.counters().visits = 40;
+    stored.counters().black_value_sum = 30.0;
     table.store(key, stored);
 
     struct Case {
@@ -26,14 +26,14 @@ TEST(TranspositionTable, LookupCopiesOnlyMoreVisitsOfTheSameKey) {
     for (Case c : {Case{key, 39, true}, Case{key, 40, false}, Case{key, 41, false},
                    Case{key ^ (1ULL << 40), 0, false}}) {
         TreeNode node(2, 0.7f, 15);
-        node.visits = c.visits;
-        node.black_value_sum = 1.0;
-        node.amaf_wins = 3.0;
+        node.counters().visits = c.visits;
+        node.counters().black_value_sum = 1.0;
+        node.counters().amaf_wins = 3.0;
         table.lookup(c.hash, node);
         EXPECT_EQ(node.visit_count(), c.copies ? 40 : c.visits);
         EXPECT_DOUBLE_EQ(node.value_sum(), c.copies ? 30.0 : 1.0);
-        EXPECT_DOUBLE_EQ(node.amaf_wins.load(), 3.0);
-        EXPECT_EQ(node.amaf_visits.load(), 20);
+        EXPECT_DOUBLE_EQ(node.counters().amaf_wins.load(), 3.0);
+        EXPECT_EQ(node.counters().amaf_visits.load(), 20);
         EXPECT_FLOAT_EQ(node.prior, 0.7f);
     }
 }
@@ -52,10 +52,10 @@ TEST(TranspositionTable, SharedSlotsKeepTheLaterStore) {
         TranspositionTable table;
         ASSERT_EQ(TranspositionTable::slot_of(a), TranspositionTable::slot_of(b));
         TreeNode first(1, 0.0f, 15), second(1, 0.0f, 15);
-        first.visits = 100;
-        first.black_value_sum = 60.0;
-        second.visits = 5;
-        second.black_value_sum = 1.0;
+        first.counters().visits = 100;
+        first.counters().black_value_sum = 60.0;
+        second.counters().visits = 5;
+        second.counters().black_value_sum = 1.0;
         table.store(a, first);
         table.store(b, second);
 
@@ -94,12 +94,12 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
     for (Case c : {Case{key, 49, false}, Case{key, 50, false}, Case{key, 51, true}, Case{other, 10, true}}) {
         TranspositionTable table;
         TreeNode newer(1, 0.0f, 15);
-        newer.visits = 50;
-        newer.black_value_sum = 40.0;
+        newer.counters().visits = 50;
+        newer.counters().black_value_sum = 40.0;
         table.store(c.slot_key, newer);
         TreeNode node(1, 0.0f, 15);
-        node.visits = c.node_visits;
-        node.black_value_sum = 2.0;
+        node.counters().visits = c.node_visits;
+        node.counters().black_value_sum = 2.0;
         table.store_after_backup(key, node);
         const TranspositionEntry& slot = table.entries[TranspositionTable::slot_of(key)];
         EXPECT_EQ(slot.key.load(), c.replaced ? key : c.slot_key);
@@ -113,7 +113,7 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
             EXPECT_DOUBLE_EQ(h.value_sum, 40.0);
         }
 
-        node.visits = c.node_visits + 1;
+        node.counters().visits = c.node_visits + 1;
         table.store(key, node);
         EXPECT_EQ(held(table, key).visits, c.node_visits + 1);
     }
@@ -130,23 +130,23 @@ TEST(TranspositionTable, OwnerBackupsReachTheSlotUntilItIsTaken) {
         TranspositionTable table;
         {
             TreeNode owner(1, 0.0f, 15);
-            owner.visits = 10;
-            owner.black_value_sum = 4.0;
+            owner.counters().visits = 10;
+            owner.counters().black_value_sum = 4.0;
             table.store_after_backup(key, owner);
-            owner.visits = 11;  // a backup
-            owner.black_value_sum = 5.0;
+            owner.counters().visits = 11;  // a backup
+            owner.counters().black_value_sum = 5.0;
             Held h = held(table, key);
             EXPECT_EQ(h.visits, 11);
             EXPECT_DOUBLE_EQ(h.value_sum, 5.0);
 
             TreeNode stored(1, 0.0f, 15);
-            stored.visits = 3;
-            stored.black_value_sum = 1.0;
+            stored.counters().visits = 3;
+            stored.counters().black_value_sum = 1.0;
             if (taker == plain_store) table.store(key, stored);
             if (taker == other_position) table.store_after_backup(other, stored);
             if (taker == clear) table.clear();
-            owner.visits = 12;
-            owner.black_value_sum = 6.0;
+            owner.counters().visits = 12;
+            owner.counters().black_value_sum = 6.0;
         }
         Held h = held(table, key);
         EXPECT_EQ(h.visits, taker == none ? 12 : taker == plain_store ? 3 : 0) << taker;
@@ -168,14 +168,14 @@ TEST(TranspositionTable, LookupNeverMixesTwoStores) {
         for (int w = 0; w < 2; w++) {
             writers[w] = std::thread([&, w] {
                 TreeNode node(1, 0.0f, 15);
-                node.visits = 1;
-                node.black_value_sum = 0.5;
+                node.counters().visits = 1;
+                node.counters().black_value_sum = 0.5;
                 table.store_after_backup(key + w, node);  // w = 1: the neighbouring slot
                 ready++;
                 for (int v = 2; !done.load(); v++) {
-                    SpinLockGuard guard(node.lock);
-                    node.visits = v;
-                    node.black_value_sum = 0.5 * v;
+                    SpinLockGuard guard(node.counters().lock);
+                    node.counters().visits = v;
+                    node.counters().black_value_sum = 0.5 * v;
                     if (!owned) table.store(key + w, node);
                 }
             });

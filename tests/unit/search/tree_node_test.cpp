@@ -34,8 +34,8 @@ TEST(TreeNode, FreshNodeHasEvenAmafRateAndNoChildren) {
 
 TEST(TreeNode, WinRateIsFromBlacksSide) {
     TreeNode node(1, 0.0f, 15);
-    node.visits = 10;
-    node.black_value_sum = 7.0;
+    node.counters().visits = 10;
+    node.counters().black_value_sum = 7.0;
     EXPECT_FLOAT_EQ(node.win_rate(black), 0.7f);
     EXPECT_FLOAT_EQ(node.win_rate(white), 0.3f);
 }
@@ -48,7 +48,7 @@ TEST(SelectChild, AmafModeWidensWithParentVisits) {
     };
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{100, 5}, Case{700, 11}, Case{1000, 12}, Case{2000, 13}}) {
         TreeNode root(pass_move, 0.0f, 1);
-        root.visits = c.parent_visits;
+        root.counters().visits = c.parent_visits;
         // Priors rise along the list, so the last child considered wins.
         std::vector<TreeNode*> kids;
         for (int i = 0; i < 14; i++) kids.push_back(add_child(root, 100 + i, 0.01f * (i + 1)));
@@ -153,11 +153,11 @@ TEST(UpdateAmaf, CountsForThePlayerWhoseFirstMoveItWas) {
         theirs.set(32);
         root.update_amaf(playout, c.colour);
 
-        EXPECT_EQ(marked->amaf_visits.load(), 21);
-        EXPECT_NEAR(marked->amaf_wins.load(), 10.0 + c.wins_added, 1e-6);
+        EXPECT_EQ(marked->counters().amaf_visits.load(), 21);
+        EXPECT_NEAR(marked->counters().amaf_wins.load(), 10.0 + c.wins_added, 1e-6);
         for (TreeNode* n : {unmarked, other_colour, pass}) {
-            EXPECT_EQ(n->amaf_visits.load(), 20);
-            EXPECT_DOUBLE_EQ(n->amaf_wins.load(), 10.0);
+            EXPECT_EQ(n->counters().amaf_visits.load(), 20);
+            EXPECT_DOUBLE_EQ(n->counters().amaf_wins.load(), 10.0);
         }
     }
 }
@@ -181,10 +181,10 @@ TEST(UpdateAmaf, WaitsForTheParentsLock) {
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(done.load());
-        EXPECT_EQ(child->amaf_visits.load(), 20);
+        EXPECT_EQ(child->counters().amaf_visits.load(), 20);
     }
     updater.join();
-    EXPECT_EQ(child->amaf_visits.load(), 21);
+    EXPECT_EQ(child->counters().amaf_visits.load(), 21);
 }
 
 // Lock-free readers of the child list see every child exactly once while
@@ -196,7 +196,7 @@ TEST(ReadChildren, SnapshotsStayWholeWhileTheListIsResorted) {
     std::atomic<bool> stop{false};
     std::thread sorter([&] {
         for (int round = 0; !stop.load(); round++) {
-            for (int i = 0; i < 35; i++) all[i]->visits = 16 + (i * 7 + round) % 35;
+            for (int i = 0; i < 35; i++) all[i]->counters().visits = 16 + (i * 7 + round) % 35;
             root.sort_children(round % 2 == 0 ? black : white);
         }
     });
