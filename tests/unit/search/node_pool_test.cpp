@@ -71,8 +71,10 @@ TEST(NodePool, BlocksStayWhileAnyTreeLives) {
 }
 
 // Threads expand the nodes of one tree at once; every node keeps the move
-// and prior its own expansion gave it, so no two blocks overlap, and the
-// pool takes at most one part-used chunk per thread beyond the nodes' room.
+// and prior its own expansion gave it, and its counters what its own thread
+// wrote, so no two blocks overlap, nor the nodes and counters of one block,
+// and the pool takes at most one part-used chunk per thread beyond the
+// nodes' room.
 TEST(NodePool, ThreadsExpandingOneTreeAtOnceGetBlocksOfTheirOwn) {
     constexpr int threads = 8;
     NodePool pool;
@@ -87,19 +89,25 @@ TEST(NodePool, ThreadsExpandingOneTreeAtOnceGetBlocksOfTheirOwn) {
     ASSERT_EQ(top.size(), static_cast<size_t>(max_children_per_node));
 
     // Each thread tags the children of a node it expands with a score of
-    // its own.
+    // its own, in their priors and (with their place in the list) in their
+    // counters.
     std::vector<std::vector<std::pair<TreeNode*, float>>> expanded(threads);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; t++) {
         workers.emplace_back([&, t] {
             float tag = static_cast<float>(t * 1000);
             for (size_t i = t; i < top.size(); i += threads) {
-                top[i]->create_children(&count, pos, every_point(pos, ++tag));
-                expanded[t].push_back({top[i], tag});
-                for (TreeNode* c = top[i]->child(); c != nullptr; c = c->sibling()) {
-                    c->create_children(&count, pos, every_point(pos, ++tag));
-                    expanded[t].push_back({c, tag});
-                }
+                auto expand = [&](TreeNode* node) {
+                    node->create_children(&count, pos, every_point(pos, ++tag));
+                    int i = 0;
+                    for (TreeNode* c = node->child(); c != nullptr; c = c->sibling(), i++) {
+                        c->counters().visits = static_cast<int>(tag) * 64 + i;
+                        c->counters().amaf_wins = tag;
+                    }
+                    expanded[t].push_back({node, tag});
+                };
+                expand(top[i]);
+                for (TreeNode* c = top[i]->child(); c != nullptr; c = c->sibling()) expand(c);
             }
         });
     }
@@ -111,6 +119,9 @@ TEST(NodePool, ThreadsExpandingOneTreeAtOnceGetBlocksOfTheirOwn) {
             int children = 0;
             for (TreeNode* c = node->child(); c != nullptr; c = c->sibling(), children++) {
                 EXPECT_EQ(c->prior, tag);
+                EXPECT_EQ(c->visit_count(), static_cast<int>(tag) * 64 + children);
+                EXPECT_EQ(c->counters().amaf_wins.load(), tag);
+                EXPECT_EQ(c->counters().amaf_visits.load(), 20);
                 EXPECT_EQ(c->pool, &pool);
                 EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % NodePool::block_alignment, 0u);
             }
@@ -119,7 +130,7 @@ TEST(NodePool, ThreadsExpandingOneTreeAtOnceGetBlocksOfTheirOwn) {
         }
     }
     EXPECT_EQ(checked, max_children_per_node * (max_children_per_node + 1));
-    size_t room = static_cast<size_t>(count.load()) * sizeof(TreeNode);
+    size_t room = static_cast<size_t>(count.load()) * (sizeof(TreeNode) + sizeof(NodeCounters));
     EXPECT_LE(pool.chunks_in_use(), (room + NodePool::chunk_bytes - 1) / NodePool::chunk_bytes + threads + 1);
 }
 
