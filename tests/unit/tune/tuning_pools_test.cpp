@@ -142,6 +142,27 @@ TEST(PatternGroups, GenesScaleTheirGroupsPairsOnly) {
     EXPECT_NE(scaled.weights[1], plain.weights[1]);
 }
 
+TEST(PatternGroups, OtherGenesGiveOtherPlayoutStatistics) {
+    std::vector<Position> positions;
+    SgfNode game;
+    game.load_file(std::string(std::getenv("VEXLO_TEST_DATA")) + "/tools/tygem_game.sgf", 0);
+    for (int moves = 60; moves <= 150; moves += 10) positions.push_back(game.state_after_moves(moves));
+    TuningPools pools(2);
+    pools.wins = positions;
+    pools.losses = positions;
+    auto error_with = [&](const std::vector<float>& genes) {
+        install_playout_patterns(new PlayoutPatterns(genes));
+        global_rng().seed(4242);
+        return pools.tuning_mse();
+    };
+    std::vector<float> scaled = neutral_group_factors();
+    for (size_t g = 0; g < scaled.size(); g++) scaled[g] = g % 3 == 0 ? 8.0f : 0.125f;
+
+    const float neutral = error_with(neutral_group_factors());
+    EXPECT_NE(error_with(scaled), neutral);
+    EXPECT_EQ(error_with(neutral_group_factors()), neutral);  // the same table, the same draws
+}
+
 TEST(PatternGroups, NamedShapesLandInTheirGroups) {
     // Fields from the top-left, row by row: 0 black, 1 white, 2 empty, 3 off.
     auto code = [](const char* fields, int flags) {
