@@ -57,17 +57,6 @@ void TranspositionTable::lookup(uint64_t hash, TreeNode& node) {
     counters.black_value_sum.store(held.black_value_sum, std::memory_order_relaxed);
 }
 
-void TranspositionTable::store(uint64_t hash, const TreeNode& node) {
-    int visits = node.visit_count();
-    double sum = node.value_sum();
-    TranspositionEntry& slot = entries[slot_of(hash)];
-    SpinLockGuard guard(slot.lock);
-    slot.key.store(hash, std::memory_order_relaxed);
-    slot.black_value_sum.store(sum, std::memory_order_relaxed);
-    slot.visits.store(visits, std::memory_order_relaxed);
-    slot.owner.store(nullptr, std::memory_order_relaxed);
-}
-
 // A node that owns the slot is in it already with this backup. A slot that
 // holds this position with at least the node's visits was stored by another
 // node after this simulation's lookup (the lookup and the backup left the

@@ -9,10 +9,9 @@ class TreeNode;
 
 // One position's statistics. While a node of a live tree owns the slot,
 // they are that node's own counters, read through owner; the fields hold
-// them once the node is gone or when a plain store wrote them. Written under
-// the slot's own lock; the fields are atomics so that lookups can read them
-// first without the lock. Slots share no lock, so stores of different
-// positions never wait for each other.
+// them once the node is gone. Written under the slot's own lock; the fields
+// are atomics so that lookups can read them first without the lock. Slots
+// share no lock, so stores of different positions never wait for each other.
 struct alignas(32) TranspositionEntry {
     std::atomic<uint64_t> key{0};
     std::atomic<double> black_value_sum{0.0};
@@ -40,8 +39,6 @@ public:
     // Copies the slot's statistics into the node when the slot holds this
     // hash with more visits.
     void lookup(uint64_t hash, TreeNode& node);
-    // Copies the node's statistics into the slot.
-    void store(uint64_t hash, const TreeNode& node);
     // The store of a simulation, after the lookup and the backup of the node
     // in the same simulation: the node takes the slot over.
     void store_after_backup(uint64_t hash, TreeNode& node);

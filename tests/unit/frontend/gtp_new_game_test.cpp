@@ -9,6 +9,7 @@
 #include "frontend/gtp.h"
 #include "search/transposition_table.h"
 #include "search/tree_node.h"
+#include "unit/search/search_fixture.h"
 #include "unit/tune/tune_test_util.h"
 
 namespace {
@@ -26,9 +27,7 @@ TEST(GtpNewGame, ClearsTheTranspositionTable) {
         game.init(19);
         game.play(black, game.vertex_of(3, 3));
         const uint64_t hash = game.hash;
-        TreeNode searched(pass_move, 0.0f, 1);
-        searched.counters().visits = 500;
-        table.store(hash, searched);
+        seed_slot(table, hash, 500, 250.0);
 
         testing::internal::CaptureStdout();
         dispatch_gtp_line(line, engine);

@@ -5,6 +5,7 @@
 
 #include "board/game.h"
 #include "search/search_settings.h"
+#include "search/transposition_table.h"
 #include "search/tree_node.h"
 
 // Vertex of a move text such as "d4" on a board of the given size.
@@ -53,4 +54,13 @@ inline Game new_game(int size, float komi = 7.5f) {
     game.init(size);
     game.set_komi(komi);
     return game;
+}
+
+// Leaves the statistics in hash's slot as a node that stored them after its
+// backup and was then freed leaves them.
+inline void seed_slot(TranspositionTable& table, uint64_t hash, int visits, double value_sum) {
+    TreeNode node(1, 0.0f, 15);
+    node.counters().visits = visits;
+    node.counters().black_value_sum = value_sum;
+    table.store_after_backup(hash, node);
 }

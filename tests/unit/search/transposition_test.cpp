@@ -13,10 +13,7 @@ namespace {
 TEST(TranspositionTable, LookupCopiesOnlyMoreVisitsOfTheSameKey) {
     TranspositionTable table;
     const uint64_t key = 0x0123456789ABCDEFULL;
-    TreeNode stored(1, 0.3f, 15);
-    stored.counters().visits = 40;
-    stored.counters().black_value_sum = 30.0;
-    table.store(key, stored);
+    seed_slot(table, key, 40, 30.0);
 
     struct Case {
         uint64_t hash;
@@ -51,13 +48,8 @@ TEST(TranspositionTable, SharedSlotsKeepTheLaterStore) {
     for (uint64_t b : {a + (5ULL << 32), a + 500000ULL, a + 3 * 500000ULL}) {
         TranspositionTable table;
         ASSERT_EQ(TranspositionTable::slot_of(a), TranspositionTable::slot_of(b));
-        TreeNode first(1, 0.0f, 15), second(1, 0.0f, 15);
-        first.counters().visits = 100;
-        first.counters().black_value_sum = 60.0;
-        second.counters().visits = 5;
-        second.counters().black_value_sum = 1.0;
-        table.store(a, first);
-        table.store(b, second);
+        seed_slot(table, a, 100, 60.0);
+        seed_slot(table, b, 5, 1.0);
 
         TreeNode probe_a(1, 0.0f, 15), probe_b(1, 0.0f, 15);
         table.lookup(a, probe_a);
@@ -81,8 +73,7 @@ Held held(TranspositionTable& table, uint64_t key) {
 }
 
 // A simulation's store is left out only when another store of the same
-// position with at least as many visits came after its lookup; the plain
-// store always replaces.
+// position with at least as many visits came after its lookup.
 TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
     const uint64_t key = 0x0000000200012345ULL;
     const uint64_t other = key + (7ULL << 32);  // same slot, other position
@@ -93,10 +84,7 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
     };
     for (Case c : {Case{key, 49, false}, Case{key, 50, false}, Case{key, 51, true}, Case{other, 10, true}}) {
         TranspositionTable table;
-        TreeNode newer(1, 0.0f, 15);
-        newer.counters().visits = 50;
-        newer.counters().black_value_sum = 40.0;
-        table.store(c.slot_key, newer);
+        seed_slot(table, c.slot_key, 50, 40.0);
         TreeNode node(1, 0.0f, 15);
         node.counters().visits = c.node_visits;
         node.counters().black_value_sum = 2.0;
@@ -112,21 +100,18 @@ TEST(TranspositionTable, StoreAfterBackupKeepsANewerStoreOfThePosition) {
             EXPECT_EQ(h.visits, 50);
             EXPECT_DOUBLE_EQ(h.value_sum, 40.0);
         }
-
-        node.counters().visits = c.node_visits + 1;
-        table.store(key, node);
-        EXPECT_EQ(held(table, key).visits, c.node_visits + 1);
     }
 }
 
 // After its store the node's own backups are the slot's statistics, with no
 // further store, and the node leaves its last counters in the slot when it
-// goes, unless a store, another position or a clear took the slot meanwhile.
+// goes, unless a node of the same position with more visits, another
+// position or a clear took the slot meanwhile.
 TEST(TranspositionTable, OwnerBackupsReachTheSlotUntilItIsTaken) {
     const uint64_t key = 0x0000000400000777ULL;
     const uint64_t other = key + (9ULL << 32);  // same slot, other position
-    enum Taker { none, plain_store, other_position, clear };
-    for (Taker taker : {none, plain_store, other_position, clear}) {
+    enum Taker { none, same_position, other_position, clear };
+    for (Taker taker : {none, same_position, other_position, clear}) {
         TranspositionTable table;
         {
             TreeNode owner(1, 0.0f, 15);
@@ -139,25 +124,25 @@ TEST(TranspositionTable, OwnerBackupsReachTheSlotUntilItIsTaken) {
             EXPECT_EQ(h.visits, 11);
             EXPECT_DOUBLE_EQ(h.value_sum, 5.0);
 
-            TreeNode stored(1, 0.0f, 15);
-            stored.counters().visits = 3;
-            stored.counters().black_value_sum = 1.0;
-            if (taker == plain_store) table.store(key, stored);
-            if (taker == other_position) table.store_after_backup(other, stored);
+            TreeNode taking(1, 0.0f, 15);
+            taking.counters().visits = 20;
+            taking.counters().black_value_sum = 8.0;
+            if (taker == same_position) table.store_after_backup(key, taking);
+            if (taker == other_position) table.store_after_backup(other, taking);
             if (taker == clear) table.clear();
             owner.counters().visits = 12;
             owner.counters().black_value_sum = 6.0;
         }
         Held h = held(table, key);
-        EXPECT_EQ(h.visits, taker == none ? 12 : taker == plain_store ? 3 : 0) << taker;
-        EXPECT_DOUBLE_EQ(h.value_sum, taker == none ? 6.0 : taker == plain_store ? 1.0 : 0.0) << taker;
-        EXPECT_EQ(table.stored_visits(other), taker == other_position ? 3 : 0) << taker;
+        EXPECT_EQ(h.visits, taker == none ? 12 : taker == same_position ? 20 : 0) << taker;
+        EXPECT_DOUBLE_EQ(h.value_sum, taker == none ? 6.0 : taker == same_position ? 8.0 : 0.0) << taker;
+        EXPECT_EQ(table.stored_visits(other), taker == other_position ? 20 : 0) << taker;
     }
 }
 
 // A lookup copies the visits and the value sum of one and the same backup,
-// while other threads keep storing into that slot and into its neighbours,
-// or back up the node that owns it.
+// while other threads keep taking that slot and its neighbour over and
+// releasing them, or back up the node that owns it.
 TEST(TranspositionTable, LookupNeverMixesTwoStores) {
     const uint64_t key = 0x0000000300000100ULL;
     for (bool owned : {false, true}) {
@@ -172,11 +157,17 @@ TEST(TranspositionTable, LookupNeverMixesTwoStores) {
                 node.counters().black_value_sum = 0.5;
                 table.store_after_backup(key + w, node);  // w = 1: the neighbouring slot
                 ready++;
+                TranspositionEntry& slot = table.entries[TranspositionTable::slot_of(key + w)];
                 for (int v = 2; !done.load(); v++) {
-                    SpinLockGuard guard(node.counters().lock);
-                    node.counters().visits = v;
-                    node.counters().black_value_sum = 0.5 * v;
-                    if (!owned) table.store(key + w, node);
+                    {
+                        SpinLockGuard guard(node.counters().lock);
+                        node.counters().visits = v;
+                        node.counters().black_value_sum = 0.5 * v;
+                    }
+                    if (!owned) {
+                        table.store_after_backup(key + w, node);
+                        TranspositionTable::release(slot, node);
+                    }
                 }
             });
         }
