@@ -151,9 +151,8 @@ TEST(PatternGroups, OtherGenesGiveOtherPlayoutStatistics) {
     pools.wins = positions;
     pools.losses = positions;
     auto error_with = [&](const std::vector<float>& genes) {
-        install_playout_patterns(new PlayoutPatterns(genes));
         global_rng().seed(4242);
-        return pools.tuning_mse();
+        return playout_error(pools, genes);
     };
     std::vector<float> scaled = neutral_group_factors();
     for (size_t g = 0; g < scaled.size(); g++) scaled[g] = g % 3 == 0 ? 8.0f : 0.125f;
