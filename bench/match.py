@@ -11,12 +11,14 @@ referees every game (legality, and the score of games that end in passes).
 
 After each game it prints the running score, the engine's Elo difference
 with its 95% interval and the SPRT's log-likelihood ratio; the match stops
-when the SPRT accepts a hypothesis (unless --no-sprt) or after --games.
+when the SPRT accepts a hypothesis (unless --no-sprt), when --first-to W is
+decided (the engine has W points, or can no longer reach them in --games), or
+after --games.
 
 usage: match.py --engine "build/vexlo --gtp --threads 2 --noponder"
                 [--opponent gnugo] [--games 100] [--size 9] [--komi 7.5]
                 [--handicap N] [--seconds 2] [--parallel N] [--results FILE]
-                [--sgf DIR] [--log FILE] [--elo0 0] [--elo1 15]
+                [--sgf DIR] [--log FILE] [--elo0 0] [--elo1 15] [--first-to W]
 
 With --results every finished game is appended to FILE as it ends; the same
 command run again plays only the games not in it, so a match can be
@@ -67,6 +69,9 @@ class Tally:
         self.losses = points.count(0.0)
         self.games = len(points)
 
+    def points(self):
+        return self.wins + 0.5 * self.draws
+
     def counts(self):
         return self.wins, self.draws, self.losses
 
@@ -90,6 +95,16 @@ class Sprt:
         return "SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.2f in [%.2f, %.2f], %s" % (
             self.elo0, self.elo1, self.alpha, self.beta, self.llr(tally),
             self.bounds[0], self.bounds[1], verdict)
+
+
+def first_to_verdict(tally, target, games):
+    """Whether the engine has reached target points, or can no longer reach
+    them in games; None while it is open."""
+    if tally.points() >= target:
+        return "reached"
+    if tally.points() + games - tally.games < target:
+        return "out of reach"
+    return None
 
 
 def elo_text(tally):
@@ -140,7 +155,7 @@ def game_line(record, games, tally, sprt):
         t[OPPONENT]["seconds"] / max(1, t[OPPONENT]["moves"]))
     if record.get("note"):
         line += "; " + record["note"]
-    line += "\n  %.1f-%.1f, %s" % (tally.wins + 0.5 * tally.draws, tally.losses + 0.5 * tally.draws,
+    line += "\n  %.1f-%.1f, %s" % (tally.points(), tally.games - tally.points(),
                                    elo_text(tally))
     if sprt:
         line += ", LLR %.2f [%.2f, %.2f]" % (sprt.llr(tally), sprt.bounds[0], sprt.bounds[1])
@@ -165,6 +180,9 @@ def summary(args, settings, records, sprt):
     lines.append(elo_text(tally) + " (95% interval)")
     if sprt:
         lines.append(sprt.describe(tally))
+    if args.first_to is not None:
+        lines.append("first to %g of %d: %s" % (
+            args.first_to, args.games, first_to_verdict(tally, args.first_to, args.games) or "open"))
     for side in (ENGINE, OPPONENT):
         moves = sum(r["time"][side]["moves"] for r in records)
         seconds = sum(r["time"][side]["seconds"] for r in records)
@@ -203,12 +221,16 @@ def parse_args(argv):
     parser.add_argument("--elo1", type=float, default=15.0)
     parser.add_argument("--alpha", type=float, default=0.05)
     parser.add_argument("--beta", type=float, default=0.05)
-    parser.add_argument("--no-sprt", action="store_true", help="play all --games")
+    parser.add_argument("--no-sprt", action="store_true", help="no SPRT stop")
+    parser.add_argument("--first-to", type=float,
+                        help="stop once the engine has this many points, or can no longer reach them")
     args = parser.parse_args(argv)
     if args.handicap == 1 or not 0 <= args.handicap <= 9:
         parser.error("--handicap is 0 or from 2 to 9")
     if not args.no_sprt and args.elo0 >= args.elo1:
         parser.error("--elo0 must be below --elo1")
+    if args.first_to is not None and not 0 < args.first_to <= args.games:
+        parser.error("--first-to is above 0 and at most --games")
     if args.komi is None:
         args.komi = 0.5 if args.handicap else 7.5
     if args.max_moves == 0:
@@ -235,7 +257,10 @@ def main(argv=None):
         return [r for g, r in sorted(results.records.items()) if g <= args.games]
 
     def decided():
-        return sprt is not None and sprt.decision(Tally(counted())) is not None
+        tally = Tally(counted())
+        if args.first_to is not None and first_to_verdict(tally, args.first_to, args.games):
+            return True
+        return sprt is not None and sprt.decision(tally) is not None
 
     todo = [g for g in range(1, args.games + 1) if g not in results.records]
     if results.records:

@@ -1,5 +1,6 @@
 """The match tool against scripted players: the referee's rulings, the
-cleanup of disputed dead stones, the time commands and the SPRT's stop."""
+cleanup of disputed dead stones, the time commands, and the stops of the
+SPRT and of --first-to."""
 
 import json
 import os
@@ -103,6 +104,19 @@ class RefereeTest(unittest.TestCase):
         self.assertIn("5 games already played, 15 to play", out)
         self.assertIn("H1 accepted", out)
         self.assertEqual(len(self.records()), 5)
+
+    def test_first_to_stops_once_the_target_is_reached_or_out_of_reach(self):
+        # (engine, opponent, games played, verdict): a player that exits loses each game.
+        cases = [(fake(), fake("exit"), 3, "first to 3 of 5: reached"),
+                 (fake("exit"), fake(), 3, "first to 3 of 5: out of reach")]
+        for engine, opponent, played, verdict in cases:
+            with self.subTest(verdict=verdict):
+                if os.path.exists(self.path("r.jsonl")):
+                    os.remove(self.path("r.jsonl"))
+                status, out, err = self.match(engine, opponent, "--games", "5", "--first-to", "3", "--no-sprt")
+                self.assertEqual(status, 0, err)
+                self.assertEqual(len(self.records()), played)
+                self.assertIn(verdict, out)
 
     def test_a_results_file_of_other_settings_is_refused(self):
         self.match(fake(), fake("exit"), "--games", "1")
