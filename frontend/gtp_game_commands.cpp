@@ -164,17 +164,22 @@ bool refuse_handicap(int id, const Game& game, int stones, const char* count_fai
     return false;
 }
 
-void gtp_fixed_handicap(const std::string& command, int id, Engine& engine) {
-    Game& game = engine.game;
+bool read_handicap_count(const std::string& command, int id, const Game& game, const char* count_failure,
+                         int& stones) {
     std::istringstream in(command);
     std::string word;
-    int stones;
     in >> word;
     if (!read_gtp_int(in, stones)) {
-        gtp_reply_failure(id, "Not a valid number of handicap stones");
-        return;
+        gtp_reply_failure(id, "%s", count_failure);
+        return false;
     }
-    if (refuse_handicap(id, game, stones, "Not a valid number of handicap stones")) return;
+    return !refuse_handicap(id, game, stones, count_failure);
+}
+
+void gtp_fixed_handicap(const std::string& command, int id, Engine& engine) {
+    Game& game = engine.game;
+    int stones;
+    if (!read_handicap_count(command, id, game, "Not a valid number of handicap stones", stones)) return;
     if (!game.set_fixed_handicap(stones)) {
         gtp_reply_failure(id, "Not a valid number of handicap stones");
         return;

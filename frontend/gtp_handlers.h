@@ -33,6 +33,11 @@ void gtp_set_free_handicap(const std::string& command, int id, Engine& engine);
 // handicap stones now: "board not empty", or the command's text for a bad
 // count.
 bool refuse_handicap(int id, const Game& game, int stones, const char* count_failure);
+// Reads the stone count that follows the command word into stones; replies
+// the command's text for a missing or bad count, or what refuse_handicap
+// replies, and is false then.
+bool read_handicap_count(const std::string& command, int id, const Game& game, const char* count_failure,
+                         int& stones);
 void gtp_kgs_chat(const std::string& command, int id, Engine& engine);
 
 // Search commands.

@@ -83,15 +83,8 @@ void gtp_go(const std::string&, int, Engine& engine) { go_command(engine.game, e
 
 void gtp_place_free_handicap(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
-    std::istringstream in(command);
-    std::string word;
     int stones;
-    in >> word;
-    if (!read_gtp_int(in, stones)) {
-        gtp_reply_failure(id, "syntax not understood");
-        return;
-    }
-    if (refuse_handicap(id, game, stones, "syntax not understood")) return;
+    if (!read_handicap_count(command, id, game, "syntax not understood", stones)) return;
     place_free_handicap(game, engine.search, engine.memory, stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }
