@@ -50,7 +50,7 @@ setsid nohup sh -c 'echo 19 > /proc/self/autogroup 2>/dev/null; exec "$@"' sh \
     nice -n 19 /usr/bin/python3 "$here/train.py" \
     --train train-2010-0[1-5].bin --valid valid-2010-06.bin \
     --checkpoints checkpoints --log train_log.csv --threads 2 3 4 \
-    --lr 5e-4 --half-life 2e6 \
+    --lr 2.5e-4 --half-life 2e6 \
     --init-weights init-weights.bin --init-samples "$samples" >> train.log 2>&1 < /dev/null &
 echo $! > train.pid
 echo "background_train.sh: running as $(cat train.pid); log in $work/train.log" >&2
