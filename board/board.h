@@ -22,6 +22,9 @@ constexpr int off_board = 3;
 // the indexed colour or border.
 constexpr int eye_mask[2] = {4, 64};
 
+// min_enemy_liberties when no string of the asked colour touches the vertex.
+constexpr int no_enemy_string = 100;
+
 class Board {
 public:
     // Stones, strings and captures.

@@ -77,7 +77,7 @@ bool Board::is_self_atari(int colour, int vertex) const {
 }
 
 int Board::min_enemy_liberties(int colour, int vertex) const {
-    int fewest = 100;
+    int fewest = no_enemy_string;
     for (int d = 0; d < 4; d++) {
         const int n = vertex + dirs[d];
         if (squares[n] == 1 - colour && libs_at(n) < fewest) fewest = libs_at(n);

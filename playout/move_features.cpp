@@ -75,6 +75,35 @@ int common_strings(const Board& board, int a, int b) {
 constexpr double own_bounds[11] = {-0.01, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.01};
 constexpr double crit_bounds[8] = {-0.01, 0.03, 0.07, 0.11, 0.15, 0.2, 0.25, 0.51};
 
+// First bit of each feature group, in the order of the bits. A share group
+// has three bits: the mover owns the point mostly, about half, little.
+enum FeatureBit : int {
+    owner_bucket = 0,               // 10: the mover's share of the point, by tenths
+    criticality_bucket = 10,        // 7: the point's criticality
+    saved_size = 17,                // 4: size 1, 2, 3, 4 or more of the own string in atari the move saves
+    saved_empty_neighbours = 21,    // 4: a saving move with 0 to 3 empty neighbours
+    saved_share = 25,               // 3: a saving move
+    two_empty_own_liberties = 28,   // 6: two empty neighbours, own neighbour strings' fewest liberties 2 to 6, more
+    three_empty_own_liberties = 34, // 6: the same with three empty neighbours
+    short_own_liberties_low = 40,   // 1: own fewest liberties 1 to 6 where the mover owns little
+    capture_size = 41,              // 4: size 1, 2, 3, 4 or more of the string in atari the move captures
+    capture_share = 45,             // 3: a capture
+    self_atari = 48,                // 1
+    ko_enemy_liberties = 49,        // 2: a ko on the board, enemy fewest liberties 2 or 3
+    enemy_liberties = 51,           // 6: enemy neighbour strings' fewest liberties 2 to 6, more
+    liberty_race = 57,              // 5: enemy against own fewest liberties: e > m + 1, m + 1, m, m - 1, less
+    enemy_share = 62,               // 3: next to an enemy string
+    first_pass = 65,                // 1: a pass after a move
+    second_pass = 66,               // 1: a pass after a pass
+    edge_distance_bit = 67,         // 6: 0 to 4 lines from the edge, more
+    in_territory = 73,              // 1
+    in_moyo = 74,                   // 1
+    last_move_distance = 75,        // 16: distance 2 to 16 from the last move, more
+    previous_move_distance = 91,    // 16: the same from the move before
+    ladder = 107,                   // 1: a saving move that runs into a ladder
+    common_string = 108,            // 2: one, or more, strings next to both this and the last move
+};
+
 }  // namespace
 
 int edge_distance(int size, int x, int y) {
@@ -122,10 +151,10 @@ void MoveFeatures::extract(const Position& pos, const OwnershipStats& ownership,
     const int s = pass ? -1 : pos.saved_atari_size(c, vertex);
     const int k = pass ? -1 : pos.empty_neighbours(vertex);
     int m = pass ? -1 : pos.min_enemy_liberties(1 - c, vertex);
-    if (m == 100) m = 0;
+    if (m == no_enemy_string) m = 0;
     const int cap = pass ? -1 : pos.capture_size(c, vertex);
     int e = pass ? -1 : pos.min_enemy_liberties(c, vertex);
-    if (e == 100) e = 0;
+    if (e == no_enemy_string) e = 0;
     const bool high = own >= 0.6f;
     const bool mid = own > 0.4f && own < 0.6f;
     const bool low = own <= 0.4f;
@@ -137,64 +166,46 @@ void MoveFeatures::extract(const Position& pos, const OwnershipStats& ownership,
     const int d1 = (!pass && pos.last_move > 0) ? move_distance(pos, pos.last_move, vertex) : -1;
     const int d2 = (!pass && pos.prev_move > 0) ? move_distance(pos, pos.prev_move, vertex) : -1;
 
+    auto set_share = [&](int first) {
+        if (high) features.set(first);
+        if (mid) features.set(first + 1);
+        if (low) features.set(first + 2);
+    };
     for (int i = 0; i < 10; i++) {
-        if (in_bucket(own, own_bounds[i], own_bounds[i + 1])) features.set(i);
+        if (in_bucket(own, own_bounds[i], own_bounds[i + 1])) features.set(owner_bucket + i);
     }
     for (int i = 0; i < 7; i++) {
-        if (in_bucket(crit, crit_bounds[i], crit_bounds[i + 1])) features.set(10 + i);
+        if (in_bucket(crit, crit_bounds[i], crit_bounds[i + 1])) features.set(criticality_bucket + i);
     }
-    if (s >= 1) features.set(16 + std::min(s, 4));
-    if (s > 0 && k >= 0 && k <= 3) features.set(21 + k);
-    if (s > 0) {
-        if (high) features.set(25);
-        if (mid) features.set(26);
-        if (low) features.set(27);
+    if (s >= 1) features.set(saved_size + std::min(s, 4) - 1);
+    if (s > 0 && k >= 0 && k <= 3) features.set(saved_empty_neighbours + k);
+    if (s > 0) set_share(saved_share);
+    if ((k == 2 || k == 3) && m >= 2) {
+        features.set((k == 2 ? two_empty_own_liberties : three_empty_own_liberties) + std::min(m, 7) - 2);
     }
-    if ((k == 2 || k == 3) && m >= 2) features.set((k == 2 ? 28 : 34) + std::min(m, 7) - 2);
-    if (m >= 1 && m <= 6 && low) features.set(40);
-    if (cap >= 1) features.set(40 + std::min(cap, 4));
-    if (cap > 0) {
-        if (high) features.set(45);
-        if (mid) features.set(46);
-        if (low) features.set(47);
-    }
-    if (!pass && pos.is_self_atari(c, vertex)) features.set(48);
-    if (pos.ko_vertex != -1) {
-        if (e == 2) features.set(49);
-        if (e == 3) features.set(50);
-    }
-    if (e >= 2) features.set(51 + std::min(e, 7) - 2);
+    if (m >= 1 && m <= 6 && low) features.set(short_own_liberties_low);
+    if (cap >= 1) features.set(capture_size + std::min(cap, 4) - 1);
+    if (cap > 0) set_share(capture_share);
+    if (!pass && pos.is_self_atari(c, vertex)) features.set(self_atari);
+    if (pos.ko_vertex != -1 && (e == 2 || e == 3)) features.set(ko_enemy_liberties + e - 2);
+    if (e >= 2) features.set(enemy_liberties + std::min(e, 7) - 2);
     if (!pass && e >= 1 && m >= 1 && !(m >= 7 && e >= 7)) {
-        if (e > m + 1) {
-            features.set(57);
-        } else if (e == m + 1) {
-            features.set(58);
-        } else if (e == m) {
-            features.set(59);
-        } else if (e + 1 == m) {
-            features.set(60);
-        } else {
-            features.set(61);
-        }
+        const int race = e > m + 1 ? 0 : e == m + 1 ? 1 : e == m ? 2 : e + 1 == m ? 3 : 4;
+        features.set(liberty_race + race);
     }
-    if (!pass && e > 0) {
-        if (high) features.set(62);
-        if (mid) features.set(63);
-        if (low) features.set(64);
-    }
-    if (pass && pos.passes == 0) features.set(65);
-    if (pass && pos.passes == 1) features.set(66);
-    if (d >= 0) features.set(67 + std::min(d, 5));
+    if (!pass && e > 0) set_share(enemy_share);
+    if (pass && pos.passes == 0) features.set(first_pass);
+    if (pass && pos.passes == 1) features.set(second_pass);
+    if (d >= 0) features.set(edge_distance_bit + std::min(d, 5));
     const int at = pass ? 0 : vertex;
-    if (territory[at] != 0) features.set(73);
-    if (moyo[at] != 0) features.set(74);
-    if (d1 >= 2) features.set(d1 > 16 ? 90 : 75 + d1 - 2);
-    if (d2 >= 2) features.set(d2 > 16 ? 106 : 91 + d2 - 2);
-    if (s > 0 && k == 2 && pos.caught_in_ladder(c, vertex, 0)) features.set(107);
+    if (territory[at] != 0) features.set(in_territory);
+    if (moyo[at] != 0) features.set(in_moyo);
+    if (d1 >= 2) features.set(last_move_distance + std::min(d1, 17) - 2);
+    if (d2 >= 2) features.set(previous_move_distance + std::min(d2, 17) - 2);
+    if (s > 0 && k == 2 && pos.caught_in_ladder(c, vertex, 0)) features.set(ladder);
     if (!pass && pos.last_move > 0) {
         const int common = common_strings(pos, pos.last_move, vertex);
-        if (common == 1) features.set(108);
-        if (common > 1) features.set(109);
+        if (common >= 1) features.set(common_string + (common > 1 ? 1 : 0));
     }
     pattern = pass ? pass_pattern_code : canonical_pattern_code(pos, vertex, c == white);
 }
