@@ -4,6 +4,11 @@ import torch
 import torch.nn as nn
 import torch.nn.functional as F
 
+# Trained weights drive the float32 backward pass into denormal numbers, which
+# x86 CPUs handle about 8 times slower. Set before the first parallel region,
+# so that the worker threads inherit it.
+torch.set_flush_denormal(True)
+
 PLANES = 24
 POINTS = 361
 MAGIC = b"VXNETEX1"

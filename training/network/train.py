@@ -38,13 +38,15 @@ def parse_args():
                    help="decoupled for adam (AdamW); try 1e-4 with sgd")
     p.add_argument("--batch", type=int, default=128)
     p.add_argument("--aux-weight", type=float, default=0.1, help="loss weight of each of the next two moves")
-    p.add_argument("--threads", type=int, nargs="+", default=[3, 4, 6],
-                   help="thread counts to try; the fastest is used, probed again every checkpoint")
-    p.add_argument("--precision", choices=["bf16", "fp32"], default="bf16")
+    p.add_argument("--threads", type=int, nargs="+", default=[os.cpu_count()],
+                   help="thread count; given several (a shared machine), the fastest is used, "
+                        "probed again every checkpoint")
+    p.add_argument("--precision", choices=["auto", "bf16", "fp32"], default="auto",
+                   help="auto: the faster on this CPU (bf16 is slow without native bf16 instructions)")
     p.add_argument("--no-channels-last", action="store_true")
     p.add_argument("--samples", type=float, default=1e7, help="samples to train for")
     p.add_argument("--stop-at", type=float, help="stop at this Unix time")
-    p.add_argument("--checkpoint-minutes", type=float, default=5.0)
+    p.add_argument("--checkpoint-minutes", type=float, default=15.0)
     p.add_argument("--valid-positions", type=int, default=5000)
     p.add_argument("--calibration-positions", type=int, default=2000,
                    help="held-out positions for the obvious-move figures (8 passes each)")
@@ -198,23 +200,40 @@ def main():
             sys.exit("loss is not finite; lower --lr")
         return policy.detach(), out.detach(), target
 
+    def timed_steps():
+        """Samples per second of two steps after a first one; the three steps count as training."""
+        nonlocal samples
+        train_step()
+        start = time.time()
+        for _ in range(2):
+            train_step()
+        samples += 3 * args.batch
+        return 2 * args.batch / (time.time() - start)
+
+    def choose_precision():
+        rates = {}
+        for precision in ("fp32", "bf16"):
+            args.precision = precision
+            rates[precision] = timed_steps()
+        args.precision = max(rates, key=rates.get)
+        print("precision: " + ", ".join(f"{p} {r:.0f}/s" for p, r in rates.items()) + f"; using {args.precision}",
+              file=sys.stderr, flush=True)
+
     def choose_threads():
         """Times a few steps at each thread count (the machine is shared) and keeps the fastest."""
-        nonlocal samples
+        if len(args.threads) == 1:
+            return
         rates = {}
         for threads in args.threads:
             torch.set_num_threads(threads)
-            train_step()
-            start = time.time()
-            for _ in range(2):
-                train_step()
-            rates[threads] = 2 * args.batch / (time.time() - start)
-            samples += 3 * args.batch
+            rates[threads] = timed_steps()
         best_threads = max(rates, key=rates.get)
         torch.set_num_threads(best_threads)
         print("threads: " + ", ".join(f"{t} {r:.0f}/s" for t, r in rates.items()) + f"; using {best_threads}",
               file=sys.stderr, flush=True)
 
+    if args.precision == "auto":
+        choose_precision()
     choose_threads()
     last_save = time.time()
     window_loss = window_hits = window_n = 0.0
