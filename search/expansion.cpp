@@ -7,6 +7,9 @@
 
 namespace {
 
+// Visits a new child takes before it is expanded in turn: fewer for an
+// urgent one (next to an opponent string of two liberties or fewer, or to an
+// own string in atari).
 constexpr int child_threshold = 15;
 constexpr int urgent_threshold = 5;
 

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int network_scan_limit = max_children_per_node;
 
+// AMAF selection: value = beta * (AMAF rate + exploration) + (1 - beta) * win rate.
+constexpr float amaf_exploration = 0.005f;    // weight of prior / visits under the exploration root
+constexpr float amaf_unvisited_value = 1.1f;  // win rate of a child not visited yet: above any real one
+constexpr double amaf_horizon = 11.0;         // beta = 1 - log(visits + 1) / horizon, 0 from about 60,000 visits
+
 float network_value(const TreeNode& child, int colour, float log_total, int total,
                     const SelectionSettings& settings) {
     float p = child.prior;
@@ -36,12 +41,12 @@ float amaf_value(const TreeNode& child, int colour) {
         double sum = child.value_sum();
         w = static_cast<float>(sum / n);
         if (colour == white) w = 1.0f - w;
-        u = std::sqrt(p * 0.005f / n);
+        u = std::sqrt(p * amaf_exploration / n);
     } else {
-        w = 1.1f;
-        u = std::sqrt(p * 0.005f);
+        w = amaf_unvisited_value;
+        u = std::sqrt(p * amaf_exploration);
     }
-    float beta = static_cast<float>(std::max(0.0, 1.0 - std::log(n + 1.0) / 11.0));
+    float beta = static_cast<float>(std::max(0.0, 1.0 - std::log(n + 1.0) / amaf_horizon));
     float a = static_cast<float>(child.amaf_rate());
     return (a + u) * beta + (1.0f - beta) * w;
 }
@@ -212,7 +217,7 @@ void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout
     const VertexSet& marked = colour == black ? playout.black_first_moves : playout.white_first_moves;
     float s = playout.normalized_score;
     bool won = colour == black ? s > 0.0f : s < 0.0f;
-    float win_amount = 1.0f + 0.05f * std::fabs(s);
+    float win_amount = win_value(std::fabs(s));
     TreeNode* credited[ChildSnapshot::capacity];
     int count = 0;
     for (int i = 0; i < children.count; i++) {

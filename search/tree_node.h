@@ -20,6 +20,14 @@ struct TranspositionEntry;
 // Expansion links at most this many children.
 constexpr int max_children_per_node = 35;
 
+// A playout's value to the side that won it is the win plus this share of
+// the normalised score, so that larger wins count a little more.
+constexpr double score_share = 0.05;
+template <typename Real>
+Real win_value(Real abs_score) {
+    return Real(1) + Real(score_share) * abs_score;
+}
+
 // The children of a node as one consistent read of its list.
 struct ChildSnapshot {
     // Nodes have at most 35 children; the room beyond covers hand-built

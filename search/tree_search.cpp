@@ -16,9 +16,9 @@ namespace {
 constexpr int report_interval_cs = 250;
 constexpr int early_exit_period = 128;
 
-std::vector<std::thread> start_workers(Game* game, TreeSearch* search, TreeNode* root) {
+std::vector<std::thread> start_workers(TreeSearch* search) {
     std::vector<std::thread> workers;
-    for (int i = 1; i < search->settings.threads; i++) workers.emplace_back(UCTWorker(game, search, root));
+    for (int i = 1; i < search->settings.threads; i++) workers.emplace_back(UCTWorker(search));
     return workers;
 }
 
@@ -82,15 +82,14 @@ int TreeSearch::think(int colour, int flags) {
     bool obvious = is_obvious_move();
 
     running.store(true, std::memory_order_relaxed);
-    std::vector<std::thread> workers = start_workers(game, this, &root);
+    std::vector<std::thread> workers = start_workers(this);
 
     GamePosition position;
     int i = 0;
     int last_report = 0;
     bool keep;
     do {
-        position = *game;
-        play_simulation(position, root);
+        simulate(position);
         int e = now_cs_since(t0);
         if (e - last_report > report_interval_cs) {
             last_report = e;
@@ -123,17 +122,21 @@ void TreeSearch::ponder_until(const std::function<bool()>& stop) {
     mc_win_rate(*game, 64, memory.ownership);
 
     running.store(true, std::memory_order_relaxed);
-    std::vector<std::thread> workers = start_workers(game, this, &root);
+    std::vector<std::thread> workers = start_workers(this);
     GamePosition position;
     do {
-        position = *game;
-        play_simulation(position, root);
+        simulate(position);
     } while (!stop());
     stop_workers(*this, workers);
 
     diag_printf("\n");
     print_stats(*game, root);
     diag_printf("\n%d visits, %d nodes\n\n", root.visit_count(), node_count.load());
+}
+
+void TreeSearch::simulate(GamePosition& scratch) {
+    scratch = *game;
+    play_simulation(scratch, root);
 }
 
 Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
@@ -177,14 +180,14 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     {
         SpinLockGuard guard(counters.lock);
         add_locked(counters.visits, 1);
-        add_locked(counters.black_value_sum, 0.05 * s);
+        add_locked(counters.black_value_sum, score_share * s);
         if (s > 0.0f) add_locked(counters.black_value_sum, 1.0);
         if (s == 0.0f) add_locked(counters.black_value_sum, 0.5);
     }
     // The AMAF counters have writers without the lock anyway.
     add_atomic(counters.amaf_visits, 1);
-    if (colour == white && s > 0.0f) add_atomic(counters.amaf_wins, 1.0 + 0.05 * s);
-    if (colour == black && s < 0.0f) add_atomic(counters.amaf_wins, 1.0 - 0.05 * s);
+    if (colour == white && s > 0.0f) add_atomic(counters.amaf_wins, win_value<double>(s));
+    if (colour == black && s < 0.0f) add_atomic(counters.amaf_wins, win_value<double>(-s));
     table.store_after_backup(hash, node);
     return result;
 }
@@ -193,8 +196,7 @@ void UCTWorker::operator()() {
     search->priors->start_thread();
     GamePosition position;
     do {
-        position = *game;
-        search->play_simulation(position, *root);
+        search->simulate(position);
     } while (search->running.load(std::memory_order_relaxed));
     search->priors->wait_idle();
 }

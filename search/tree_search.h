@@ -34,6 +34,8 @@ public:
     void ponder();
     // Ponders until stop() reports true; ponder() stops at waiting input.
     void ponder_until(const std::function<bool()>& stop);
+    // One simulation from the game's position, played on a copy in scratch.
+    void simulate(GamePosition& scratch);
     Playout play_simulation(GamePosition& position, TreeNode& node);
 
     // Decision and reports.
@@ -62,12 +64,10 @@ public:
 // The body of a search worker thread.
 class UCTWorker {
 public:
-    UCTWorker(Game* game, TreeSearch* search, TreeNode* root) : game(game), search(search), root(root) {}
+    explicit UCTWorker(TreeSearch* search) : search(search) {}
     void operator()();
 
-    Game* game;
     TreeSearch* search;
-    TreeNode* root;
 };
 
 // Makes colour the side to move, keeping the hash's side key in step.
