@@ -46,6 +46,9 @@ def parse_args():
     p.add_argument("--no-channels-last", action="store_true")
     p.add_argument("--samples", type=float, default=1e7, help="samples to train for")
     p.add_argument("--stop-at", type=float, help="stop at this Unix time")
+    p.add_argument("--anneal", type=float, default=1.0,
+                   help="with --stop-at: the rate falls along a half cosine to this share of the "
+                        "schedule's at --stop-at, so that the run ends on weights worth installing")
     p.add_argument("--checkpoint-minutes", type=float, default=15.0)
     p.add_argument("--valid-positions", type=int, default=5000)
     p.add_argument("--calibration-positions", type=int, default=2000,
@@ -56,9 +59,14 @@ def parse_args():
 
 def learning_rate(args, samples, first):
     """The halving schedule, ramped up linearly over the first --warmup samples of a run, while
-    the optimizer's moment estimates are still unsettled (they start empty also for --init-weights)."""
+    the optimizer's moment estimates are still unsettled (they start empty also for --init-weights),
+    and annealed from this process's start to --stop-at."""
     ramp = min(1.0, (samples - first + args.batch) / args.warmup) if args.warmup > 0 else 1.0
-    return ramp * max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
+    rate = ramp * max(args.min_lr, args.lr * 0.5 ** (samples / args.half_life))
+    if args.stop_at and args.anneal < 1.0:
+        done = (time.time() - args.started) / max(args.stop_at - args.started, 1.0)
+        rate *= args.anneal + (1.0 - args.anneal) * 0.5 * (1.0 + math.cos(math.pi * min(1.0, max(0.0, done))))
+    return rate
 
 
 def make_optimizer(args, net):
@@ -121,6 +129,7 @@ def save(path, state):
 
 def main():
     args = parse_args()
+    args.started = time.time()
     torch.set_num_threads(max(args.threads))
     torch.manual_seed(args.seed)
     os.makedirs(args.checkpoints, exist_ok=True)

@@ -22,9 +22,12 @@ repo="$(cd "$here/../.." && pwd)"
 games=/work/shared/data/games
 export_examples="$repo/build/training/network/export_examples"
 
-# The schedule of the long run: 2.5e-4 halved every 8 million samples.
+# The schedule of the long run: 2.5e-4 halved every 8 million samples, and
+# within the session annealed to a tenth of that by its end, so that the
+# session ends on its best weights.
 lr=2.5e-4
 half_life=8e6
+anneal=0.1
 
 mkdir -p "$work"
 cd "$work"
@@ -60,7 +63,7 @@ setsid nohup sh -c 'echo $$ > train.pid; exec "$@"' sh \
     /usr/bin/python3 "$here/train.py" \
     --train train-2010-0[1-5].bin --valid valid-2010-06.bin \
     --checkpoints checkpoints --log train_log.csv --lr "$lr" --half-life "$half_life" \
-    --stop-at "$stop_at" \
+    --stop-at "$stop_at" --anneal "$anneal" \
     --init-weights init-weights.bin --init-samples "$(cat "$repo/network/weights/trained_samples")" \
     >> train.log 2>&1 < /dev/null &
 sleep 1
