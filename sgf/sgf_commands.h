@@ -17,5 +17,7 @@ constexpr int loadsgf_default_moves = std::numeric_limits<int>::max();
 void load_sgf_game(Game& game, const std::string& file_name, int moves);
 
 // Writes the game's record to the file. Raises std::runtime_error("cannot
-// write file") when it cannot be written whole; no partial file is left.
+// write file") when it cannot be written whole; a file that was there stays
+// as it was, and no partial file is left. A regular file is replaced by a
+// new one written beside it; a device or a pipe is written in place.
 void save_sgf_game(const Game& game, const std::string& file_name, const PositionScore& score);

@@ -115,6 +115,8 @@ EXTRA_ROWS = [
     (b"fixed_handicap 1", FAIL), (b"fixed_handicap 10", FAIL), (b"fixed_handicap -5", FAIL),
     (b"fixed_handicap 4294967300", FAIL), (b"place_free_handicap 361", FAIL),
     (b"set_free_handicap a1 a1", FAIL), (b"set_free_handicap a2 bquit2", FAIL),  # found by the fuzzer
+    # printsgf replaces no folder and writes a device in place.
+    (b"printsgf /", b"? cannot write file\n\n"), (b"printsgf /dev/null", OK),
 ]
 
 

@@ -2,6 +2,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,31 @@ TEST(SaveSgf, UnwritableFilesAreReported) {
     }
     std::ifstream missing(testing::TempDir() + "missing/out.sgf");
     EXPECT_FALSE(missing.good());
+}
+
+// A device has nothing to replace: the record is written to it.
+TEST(SaveSgf, DevicesAreWrittenInPlace) {
+    save_sgf_game(busy_game(), "/dev/null", record_score);
+    struct stat info;
+    ASSERT_EQ(lstat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// The file a link names is replaced and keeps its mode; the link stays.
+TEST(SaveSgf, ReplacesTheFileALinkNames) {
+    TempFile file("old record");
+    ASSERT_EQ(chmod(file.path().c_str(), 0640), 0);
+    const std::string link = file.path() + ".link";
+    ASSERT_EQ(symlink(file.path().c_str(), link.c_str()), 0);
+    Game game = busy_game();
+    save_sgf_game(game, link, record_score);
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(file.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(file.path()), game_to_sgf(game, record_score));
+    std::remove(link.c_str());
 }
 
 }  // namespace
