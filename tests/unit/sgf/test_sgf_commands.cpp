@@ -56,7 +56,8 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         {"(;SZ[9];B[aa];W[aa])", "Illegal move"},
         {"(;SZ[9]AB[ee]AW[ee])", "Illegal move"},
         {"(;SZ[9];B[zz])", "Illegal SGF move"},
-        {"(;SZ[9]" + std::string(max_sgf_depth + 1, ';') + ")", "Illegal SGF move"},
+        {"(;SZ[9]" + std::string(max_sgf_nodes, ';') + ")", "SGF game tree over 10000 nodes"},
+        {"(;SZ[9:11];B[aa])", "Board size not supported."},
         // Not SGF at all, or no whole game.
         {"", "No SGF game in file"},
         {"just some text\n", "No SGF game in file"},
@@ -182,6 +183,46 @@ TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
 
     load_sgf_game(game, file.path(), loadsgf_default_moves);
     EXPECT_EQ(game.move_number, 3);
+}
+
+// Up to ten moves a point: every game the engine can hold writes a record
+// that loads again, also at a move number.
+TEST(LoadSgf, TheLongestGamesLoadAgain) {
+    for (int size : {9, 19, 25}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        Game game;
+        game.init(size);
+        for (int x = 0; x < size; x++) game.play(game.to_move, game.vertex_of(x, x % 2));
+        while (!game.move_limit_reached()) game.play(game.to_move, pass_move);
+        TempFile file("");
+        save_sgf_game(game, file.path(), record_score);
+        Game whole;
+        load_sgf_game(whole, file.path(), loadsgf_default_moves);
+        EXPECT_EQ(whole.move_number, game.max_moves());
+        EXPECT_EQ(whole.hash, game.hash);
+        Game part;
+        load_sgf_game(part, file.path(), 100);
+        EXPECT_EQ(part.move_number, 100);
+        EXPECT_EQ(part.hash, game.history[100].hash);
+    }
+}
+
+// A record past the game's length fails with that, not with a bad move;
+// the moves before the bound still load.
+TEST(LoadSgf, RecordsLongerThanTheGameSaySo) {
+    std::string text = "(;SZ[9]";
+    for (int i = 0; i <= 810; i++) text += i % 2 ? ";W[]" : ";B[]";
+    TempFile file(text + ")");
+    Game game = busy_game();
+    try {
+        load_sgf_game(game, file.path(), loadsgf_default_moves);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "SGF game longer than 810 moves");
+    }
+    expect_same_game(game, busy_game());
+    load_sgf_game(game, file.path(), 810);
+    EXPECT_EQ(game.move_number, 810);
 }
 
 TEST(SaveSgf, WritesTheWholeRecord) {
