@@ -78,6 +78,11 @@ void load_sgf_game(Game& game, const std::string& file_name, int moves) {
     auto root = std::make_unique<SgfNode>();
     root->load_root(file_name, 0);
     Game loaded = root->state_after_moves(moves);
+    // A record sets the position, not the time control: the controller's
+    // settings stay, with the clocks started afresh.
+    loaded.clock = game.clock;
+    loaded.clock.moves_expected = expected_moves(loaded.size);
+    loaded.clock.reset();
     game = std::move(loaded);
 }
 

@@ -11,9 +11,9 @@ class Game;
 constexpr int loadsgf_default_moves = std::numeric_limits<int>::max();
 
 // Replaces the game with the first game of the file, after at most `moves`
-// main-line moves, with a fresh clock. Raises std::runtime_error with the
-// reader's message and leaves the game untouched when the record is refused;
-// only the moves loaded are checked.
+// main-line moves; the clock keeps its settings and starts afresh. Raises
+// std::runtime_error with the reader's message and leaves the game untouched
+// when the record is refused; only the moves loaded are checked.
 void load_sgf_game(Game& game, const std::string& file_name, int moves);
 
 // Writes the game's record to the file. Raises std::runtime_error("cannot

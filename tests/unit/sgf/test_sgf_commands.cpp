@@ -169,13 +169,19 @@ TEST(LoadSgf, SetupRestartsTheHistory) {
 TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
     TempFile file("(;SZ[9]KM[5.5];B[ee];W[cc];B[gg])\n(;SZ[19];B[dd])");
     Game game = busy_game();
+    game.clock.remaining[black] = 1234;
     load_sgf_game(game, file.path(), 2);
     EXPECT_EQ(game.size, 9);
     EXPECT_FLOAT_EQ(game.komi, 5.5f);
     EXPECT_EQ(game.move_number, 2);
     EXPECT_EQ(game.history.size(), 3u);
     EXPECT_EQ(game.squares[game.vertex_of(6, 2)], empty_point);
-    EXPECT_EQ(game.clock.main_time, Game().clock.main_time);  // a fresh clock
+    // The time settings stay, with the clocks started afresh for the board.
+    EXPECT_EQ(game.clock.main_time, 60000);
+    EXPECT_EQ(game.clock.byo_time, 3000);
+    EXPECT_EQ(game.clock.byo_stones, 10);
+    EXPECT_EQ(game.clock.remaining[black], 60000);
+    EXPECT_EQ(game.clock.moves_expected, expected_moves(9));
     // Undo steps back through the loaded moves only.
     EXPECT_TRUE(game.undo());
     EXPECT_TRUE(game.undo());
