@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "board/zobrist.h"
@@ -159,9 +160,13 @@ void SgfNode::apply_properties(bool root) {
         if ((value = property("SZ"))) {
             char* end;
             long n = std::strtol(value->c_str(), &end, 10);
-            if (end == value->c_str() || n < 2 || n > 25) {
-                throw std::runtime_error("Board size not supported.");
+            bool square = end != value->c_str();
+            if (square && *end == ':') {
+                // Columns:rows; only a square board is played.
+                const char* rows = end + 1;
+                square = std::strtol(rows, &end, 10) == n && end != rows;
             }
+            if (!square || n < 2 || n > 25) throw std::runtime_error("Board size not supported.");
             size = static_cast<int>(n);
         }
         position.init(size, 7.5f);
@@ -300,7 +305,9 @@ Game SgfNode::state_after_moves(int n) const {
                 throw std::runtime_error("Illegal move");
             }
             set_side(colour);
-            if (!game.play(colour, move)) throw std::runtime_error("Illegal SGF move");
+            if (!game.play(colour, move)) {
+                throw std::runtime_error("SGF game longer than " + std::to_string(game.max_moves()) + " moves");
+            }
             played++;
         }
         // Setup starts the game afresh from the position it makes.

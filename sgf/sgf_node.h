@@ -8,19 +8,20 @@
 
 class SgfReader;
 
-// Largest game tree read, and longest line of nodes from the root; larger
-// records are refused with "Illegal SGF move".
+// Largest game tree read; a larger one is refused with "SGF game tree over
+// 10000 nodes". A line may take the whole tree, so every record the engine
+// writes (at most Game::moves_per_point moves a point) loads again.
 constexpr int max_sgf_nodes = 10000;
-constexpr int max_sgf_depth = 2500;
+static_assert(Game::moves_per_point * 25 * 25 < max_sgf_nodes, "a game's record must fit the tree");
 
 // One node of an SGF game tree: the position reached there, its children
 // (the first continues the main line) and its properties.
 //
 // Loading raises std::runtime_error with one of the messages "SGF Game is
 // not a Go game", "Board size not supported.", "Illegal move", "Illegal SGF
-// move", or one of the file reader's (sgf_collection.h). The tree is then
-// left as far as it was filled; nodes never reached keep a fresh node's empty
-// 25x25 position.
+// move", "SGF game tree over 10000 nodes", or one of the file reader's
+// (sgf_collection.h). The tree is then left as far as it was filled; nodes
+// never reached keep a fresh node's empty 25x25 position.
 class SgfNode {
 public:
     SgfNode();  // empty 25x25 board, komi 7.5, black to move
@@ -58,7 +59,8 @@ public:
     // A game at this node's position after at most n main-line moves, each
     // played with the colour its node gives; setup (AB, AW, AE) and PL act
     // where they stand, and setup starts the game's history afresh. When
-    // move n + 1 exists, its colour is to move.
+    // move n + 1 exists, its colour is to move. More moves than the game can
+    // hold raise "SGF game longer than M moves".
     Game state_after_moves(int n) const;
     std::vector<int> mainline_moves() const;
     const SgfNode* last_mainline_node() const;

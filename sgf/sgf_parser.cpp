@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,18 +12,17 @@ namespace {
 // a variation whose ")" is still to come.
 struct Level {
     SgfNode* node;
-    int depth;
     bool open_variation;
 };
 
 }  // namespace
 
 void parse_sgf_tree(SgfReader& in, SgfNode& node) {
-    std::vector<Level> levels{{&node, 0, false}};
+    std::vector<Level> levels{{&node, false}};
     int nodes = 1;
     auto new_child = [&](Level& level) {
-        if (++nodes > max_sgf_nodes || level.depth + 1 > max_sgf_depth) {
-            throw std::runtime_error("Illegal SGF move");
+        if (++nodes > max_sgf_nodes) {
+            throw std::runtime_error("SGF game tree over " + std::to_string(max_sgf_nodes) + " nodes");
         }
         level.node->children.emplace_back();
         return &level.node->children.back();
@@ -44,8 +44,7 @@ void parse_sgf_tree(SgfReader& in, SgfNode& node) {
             if (next != ';' && next != -1) in.unget();
             SgfNode* child = new_child(level);
             level.open_variation = true;
-            int depth = level.depth + 1;
-            levels.push_back({child, depth, false});
+            levels.push_back({child, false});
         } else if (c == ')') {
             if (level.open_variation) {
                 level.open_variation = false;
@@ -57,7 +56,6 @@ void parse_sgf_tree(SgfReader& in, SgfNode& node) {
             }
         } else if (c == ';') {
             level.node = new_child(level);
-            level.depth++;
         }
     }
 }

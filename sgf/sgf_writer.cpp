@@ -34,6 +34,20 @@ std::string setup_text(const Position& first) {
     return text;
 }
 
+// How many history entries from the first are free handicap stones: black
+// stones each raising the handicap count by one. The game keeps them as
+// moves that undo takes back; the record sets them up with HA, where readers
+// look for them.
+std::size_t free_handicap_stones(const Game& game, std::size_t last) {
+    std::size_t k = 0;
+    while (k < last) {
+        const Position& next = game.history[k + 1];
+        if (next.handicap != game.history[k].handicap + 1 || next.last_move <= 0 || next.to_move != white) break;
+        k++;
+    }
+    return k;
+}
+
 }  // namespace
 
 std::string vertex_to_sgf(const Board& board, int vertex) {
@@ -47,7 +61,13 @@ std::string vertex_to_sgf(const Board& board, int vertex) {
 }
 
 std::string game_to_sgf(const Game& game, const PositionScore& score) {
-    const GamePosition& first = game.history.empty() ? game : game.history.front();
+    // The moves up to the current one; undone moves are not part of the game.
+    std::size_t last = 0;
+    if (!game.history.empty()) {
+        last = std::min<std::size_t>(std::max(game.move_number, 0), game.history.size() - 1);
+    }
+    const std::size_t start = game.history.empty() ? 0 : free_handicap_stones(game, last);
+    const GamePosition& first = game.history.empty() ? game : game.history[start];
     std::string root = "(;GM[1]FF[4]RU[Chinese]SZ[" + std::to_string(game.size) + "]KM[" +
                        one_decimal(game.komi) + "]PB[Vexlo 0.8.0]PW[Human]";
     if (first.handicap > 0) root += "HA[" + std::to_string(first.handicap) + "]";
@@ -55,14 +75,9 @@ std::string game_to_sgf(const Game& game, const PositionScore& score) {
     // No empty line: inside a GTP reply it would end the reply early.
     std::string body = setup_text(first);
     if (!body.empty()) body += "\n";
-    // The moves up to the current one; undone moves are not part of the game.
-    std::size_t last = 0;
-    if (!game.history.empty()) {
-        last = std::min<std::size_t>(std::max(game.move_number, 0), game.history.size() - 1);
-    }
     const Position* end = &first;
     bool resigned = false;
-    for (std::size_t k = 1; k <= last; k++) {
+    for (std::size_t k = start + 1; k <= last; k++) {
         const Position& position = game.history[k];
         end = &position;
         if (position.last_move == resign_move) {
@@ -71,7 +86,7 @@ std::string game_to_sgf(const Game& game, const PositionScore& score) {
         }
         body += position.to_move == white ? ";B[" : ";W[";
         body += vertex_to_sgf(position, position.last_move) + "]";
-        if (k % 10 == 0) body += "\n";
+        if ((k - start) % 10 == 0) body += "\n";
     }
 
     if (resigned) {

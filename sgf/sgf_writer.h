@@ -12,8 +12,8 @@ using PositionScore = std::function<float(const Position& end)>;
 
 // The game as one SGF record: the root with the game information and the
 // result (a resignation, or score of the last position), the setup stones of
-// its first position, and the moves up to the current one. The game is not
-// changed.
+// its first position with the free handicap stones placed on it, and the
+// moves up to the current one. The game is not changed.
 std::string game_to_sgf(const Game& game, const PositionScore& score);
 
 // Point text of a vertex on the board: column letter, then the row counted

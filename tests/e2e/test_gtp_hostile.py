@@ -115,7 +115,31 @@ EXTRA_ROWS = [
     (b"fixed_handicap 1", FAIL), (b"fixed_handicap 10", FAIL), (b"fixed_handicap -5", FAIL),
     (b"fixed_handicap 4294967300", FAIL), (b"place_free_handicap 361", FAIL),
     (b"set_free_handicap a1 a1", FAIL), (b"set_free_handicap a2 bquit2", FAIL),  # found by the fuzzer
+    # Records past a bound say which (RECORDS, in the engine's folder); a
+    # board that is not square is refused. printsgf replaces no folder and
+    # writes a device in place.
+    (b"loadsgf too-long.sgf", b"? SGF game longer than 810 moves\n\n"),
+    (b"loadsgf too-wide.sgf", b"? SGF game tree over 10000 nodes\n\n"),
+    (b"loadsgf nine-by-eleven.sgf", b"? Board size not supported.\n\n"),
+    (b"printsgf /", b"? cannot write file\n\n"), (b"printsgf /dev/null", OK),
+    # The longest 19x19 game loads, and so does its own record. These rows
+    # change the game: they come last.
+    (b"loadsgf longest.sgf 3000", OK), (b"loadsgf longest.sgf", OK), (b"printsgf again.sgf", OK),
+    (b"loadsgf again.sgf", OK), (b"play b d4", b"? game too long\n\n"),
 ]
+
+
+def passes(count):
+    return "".join(";W[]" if i % 2 else ";B[]" for i in range(count))
+
+
+# Records the rows load, written to the engine's folder before each test.
+RECORDS = {
+    "too-long.sgf": "(;SZ[9]" + passes(811) + ")",
+    "too-wide.sgf": "(;SZ[9]" + "(;)" * 10000 + ")",
+    "nine-by-eleven.sgf": "(;SZ[9:11];B[aa])",
+    "longest.sgf": "(;SZ[19]" + passes(3610) + ")",
+}
 
 
 def generated_rows(commands):
@@ -164,6 +188,9 @@ def without_result(record):
 class HostileInput(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
+        for name, text in RECORDS.items():
+            with open(os.path.join(self.folder.name, name), "w") as f:
+                f.write(text)
         self.engine = GtpEngine(args=("--gtp", "--noponder", "--playouts", "20"),
                                 cwd=self.folder.name, timeout=600)
 

@@ -1,6 +1,6 @@
 """loadsgf cross-check: the stones after `loadsgf FILE N` are the same in the
 engine and in GNU Go, for real games and for records with setup stones,
-handicap, passes and moves out of turn."""
+handicap, passes and moves out of turn, and for the engine's own records."""
 
 import os
 import re
@@ -89,6 +89,21 @@ class LoadSgfAgainstGnuGo(unittest.TestCase):
                     record = f.read()
                 self.cross_check(engine, gnugo, test_data(name), record, numbers)
             self.assertGreater(checked, 20)
+
+    def test_free_handicap_game_keeps_its_score_and_stones(self):
+        with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine, \
+                GtpEngine(["--mode", "gtp", "--chinese-rules"], program=GNUGO) as gnugo:
+            path = os.path.join(folder, "free.sgf")
+            for line in ("boardsize 9", "komi 0.5", "set_free_handicap c3 g7", "play w e5"):
+                engine.ok(line)
+            self.assertEqual(engine.ok("final_score"), "W+1.5")
+            engine.ok("printsgf " + path)
+            engine.ok("clear_board")
+            engine.ok("loadsgf " + path)
+            self.assertEqual(engine.ok("final_score"), "W+1.5")
+            gnugo.ok("loadsgf " + path)
+            self.assertEqual(engine_board(engine, 9), gnugo_board(gnugo))
+            self.assertEqual(gnugo_board(gnugo), {"c3": "b", "g7": "b", "e5": "w"})
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """loadsgf and printsgf as a controller uses them."""
 
+import errno
 import os
 import re
+import subprocess
 import tempfile
 import unittest
 
@@ -13,6 +15,33 @@ HANDICAP = test_data("sgf/loadsgf/handicap-no-moves.sgf")
 
 def moves_of(record):
     return re.findall(r";[BW]\[[a-z]*\]", record)
+
+
+def small_tmpfs(test):
+    """A new folder with a 64 kB tmpfs on it, unmounted and removed at the
+    test's end; the test is skipped where mounting is not allowed."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    try:
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        result = None
+    if result is None or result.returncode != 0:
+        test.skipTest("cannot mount a tmpfs here")
+    test.addCleanup(subprocess.run, ["umount", folder])
+    return folder
+
+
+def fill_up(path):
+    """Writes to the file until its file system is full."""
+    with open(path, "wb", buffering=0) as f:
+        try:
+            while True:
+                f.write(b"x" * 4096)
+        except OSError as e:
+            if e.errno != errno.ENOSPC:
+                raise
 
 
 class SgfCommands(unittest.TestCase):
@@ -104,6 +133,31 @@ class SgfCommands(unittest.TestCase):
                 f.write(text.replace(")", "PL[B])"))
             engine.ok("loadsgf " + path)
             self.assertIn("PL[B]\n)", engine.ok("printsgf"))
+
+    def test_printsgf_on_a_full_folder_keeps_the_old_file(self):
+        folder = small_tmpfs(self)
+        with GtpEngine() as engine:
+            path = os.path.join(folder, "game.sgf")
+            engine.ok("boardsize 9")
+            engine.ok("play b e5")
+            self.assertEqual(engine.command("printsgf " + path), (True, ""))
+            with open(path) as f:
+                old = f.read()
+            fill_up(os.path.join(folder, "filler"))
+            # 800 passes: a record longer than the space the old one held.
+            for _ in range(400):
+                engine.ok("play w pass")
+                engine.ok("play b pass")
+            self.assertEqual(engine.command("printsgf " + path), (False, "cannot write file"))
+            self.assertEqual(sorted(os.listdir(folder)), ["filler", "game.sgf"])
+            with open(path) as f:
+                self.assertEqual(f.read(), old)
+            # With room again the new record replaces the old one.
+            os.remove(os.path.join(folder, "filler"))
+            self.assertEqual(engine.command("printsgf " + path), (True, ""))
+            with open(path) as f:
+                self.assertEqual(f.read().rstrip("\n"), engine.ok("printsgf").rstrip("\n"))
+            self.assertEqual(os.listdir(folder), ["game.sgf"])
 
     def test_printsgf_reply_framing_and_unwritable_file(self):
         out, _, status = run_session(["boardsize 5", "printsgf",

@@ -4,7 +4,7 @@ import re
 import time
 import unittest
 
-from gtp_engine import GtpEngine
+from gtp_engine import GtpEngine, test_data
 
 ARGS = ("--gtp", "--noponder", "--threads", "1")
 BEST_VISITS = re.compile(rb"====================================\n(\d+) visits, score")
@@ -56,6 +56,19 @@ class TimeUse(unittest.TestCase):
             engine.ok("time_left b 1 1")
             engine.ok("genmove b", timeout=20)
             self.assertLess(best_move_visits(engine), 50)
+
+    def test_loadsgf_keeps_the_time_settings(self):
+        # A load used to bring back the default 30 minutes, and genmove then
+        # thought for longer than the whole 20 s game.
+        with GtpEngine(ARGS) as engine:
+            engine.ok("time_settings 20 0 0")
+            engine.ok("time_left b 5 0")
+            engine.ok("loadsgf %s 60" % test_data("sgf/tygem-sample.sgf"))
+            engine.ok("showboard")
+            clocks = engine.read_stderr_until(rb"White time:[^\n]*\n").decode()
+            self.assertIn("Black time: 00:00:20\n", clocks)
+            self.assertIn("White time: 00:00:20\n", clocks)
+            engine.ok("genmove w", timeout=20)
 
 
 if __name__ == "__main__":

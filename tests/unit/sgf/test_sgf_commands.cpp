@@ -2,6 +2,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,8 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         {"(;SZ[9];B[aa];W[aa])", "Illegal move"},
         {"(;SZ[9]AB[ee]AW[ee])", "Illegal move"},
         {"(;SZ[9];B[zz])", "Illegal SGF move"},
-        {"(;SZ[9]" + std::string(max_sgf_depth + 1, ';') + ")", "Illegal SGF move"},
+        {"(;SZ[9]" + std::string(max_sgf_nodes, ';') + ")", "SGF game tree over 10000 nodes"},
+        {"(;SZ[9:11];B[aa])", "Board size not supported."},
         // Not SGF at all, or no whole game.
         {"", "No SGF game in file"},
         {"just some text\n", "No SGF game in file"},
@@ -166,13 +169,19 @@ TEST(LoadSgf, SetupRestartsTheHistory) {
 TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
     TempFile file("(;SZ[9]KM[5.5];B[ee];W[cc];B[gg])\n(;SZ[19];B[dd])");
     Game game = busy_game();
+    game.clock.remaining[black] = 1234;
     load_sgf_game(game, file.path(), 2);
     EXPECT_EQ(game.size, 9);
     EXPECT_FLOAT_EQ(game.komi, 5.5f);
     EXPECT_EQ(game.move_number, 2);
     EXPECT_EQ(game.history.size(), 3u);
     EXPECT_EQ(game.squares[game.vertex_of(6, 2)], empty_point);
-    EXPECT_EQ(game.clock.main_time, Game().clock.main_time);  // a fresh clock
+    // The time settings stay, with the clocks started afresh for the board.
+    EXPECT_EQ(game.clock.main_time, 60000);
+    EXPECT_EQ(game.clock.byo_time, 3000);
+    EXPECT_EQ(game.clock.byo_stones, 10);
+    EXPECT_EQ(game.clock.remaining[black], 60000);
+    EXPECT_EQ(game.clock.moves_expected, expected_moves(9));
     // Undo steps back through the loaded moves only.
     EXPECT_TRUE(game.undo());
     EXPECT_TRUE(game.undo());
@@ -180,6 +189,46 @@ TEST(LoadSgf, LoadsTheFirstGameUpToTheMoveNumber) {
 
     load_sgf_game(game, file.path(), loadsgf_default_moves);
     EXPECT_EQ(game.move_number, 3);
+}
+
+// Up to ten moves a point: every game the engine can hold writes a record
+// that loads again, also at a move number.
+TEST(LoadSgf, TheLongestGamesLoadAgain) {
+    for (int size : {9, 19, 25}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        Game game;
+        game.init(size);
+        for (int x = 0; x < size; x++) game.play(game.to_move, game.vertex_of(x, x % 2));
+        while (!game.move_limit_reached()) game.play(game.to_move, pass_move);
+        TempFile file("");
+        save_sgf_game(game, file.path(), record_score);
+        Game whole;
+        load_sgf_game(whole, file.path(), loadsgf_default_moves);
+        EXPECT_EQ(whole.move_number, game.max_moves());
+        EXPECT_EQ(whole.hash, game.hash);
+        Game part;
+        load_sgf_game(part, file.path(), 100);
+        EXPECT_EQ(part.move_number, 100);
+        EXPECT_EQ(part.hash, game.history[100].hash);
+    }
+}
+
+// A record past the game's length fails with that, not with a bad move;
+// the moves before the bound still load.
+TEST(LoadSgf, RecordsLongerThanTheGameSaySo) {
+    std::string text = "(;SZ[9]";
+    for (int i = 0; i <= 810; i++) text += i % 2 ? ";W[]" : ";B[]";
+    TempFile file(text + ")");
+    Game game = busy_game();
+    try {
+        load_sgf_game(game, file.path(), loadsgf_default_moves);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "SGF game longer than 810 moves");
+    }
+    expect_same_game(game, busy_game());
+    load_sgf_game(game, file.path(), 810);
+    EXPECT_EQ(game.move_number, 810);
 }
 
 TEST(SaveSgf, WritesTheWholeRecord) {
@@ -209,6 +258,31 @@ TEST(SaveSgf, UnwritableFilesAreReported) {
     }
     std::ifstream missing(testing::TempDir() + "missing/out.sgf");
     EXPECT_FALSE(missing.good());
+}
+
+// A device has nothing to replace: the record is written to it.
+TEST(SaveSgf, DevicesAreWrittenInPlace) {
+    save_sgf_game(busy_game(), "/dev/null", record_score);
+    struct stat info;
+    ASSERT_EQ(lstat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// The file a link names is replaced and keeps its mode; the link stays.
+TEST(SaveSgf, ReplacesTheFileALinkNames) {
+    TempFile file("old record");
+    ASSERT_EQ(chmod(file.path().c_str(), 0640), 0);
+    const std::string link = file.path() + ".link";
+    ASSERT_EQ(symlink(file.path().c_str(), link.c_str()), 0);
+    Game game = busy_game();
+    save_sgf_game(game, link, record_score);
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(file.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(file.path()), game_to_sgf(game, record_score));
+    std::remove(link.c_str());
 }
 
 }  // namespace

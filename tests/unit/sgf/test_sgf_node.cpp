@@ -68,7 +68,10 @@ TEST(SgfNode, BoardSize) {
     EXPECT_EQ(load("SZ[ 13])")->position.size, 13);
     EXPECT_EQ(load("SZ[2])")->position.size, 2);
     EXPECT_EQ(load("SZ[25])")->position.size, 25);
-    for (const char* bad : {"SZ[26])", "SZ[1])", "SZ[x])", "SZ[])", "SZ[99999999999999999999])"}) {
+    EXPECT_EQ(load("SZ[9:9])")->position.size, 9);
+    // Boards that are not square: columns:rows.
+    for (const char* bad : {"SZ[26])", "SZ[1])", "SZ[x])", "SZ[])", "SZ[99999999999999999999])", "SZ[9:11])",
+                            "SZ[19:9])", "SZ[9:])", "SZ[9:x])"}) {
         EXPECT_EQ(load_error(bad), "Board size not supported.") << bad;
     }
     // Only the root sets the size.
@@ -312,19 +315,21 @@ TEST(SgfNode, LoadFileTakesTheNumberedGame) {
 }
 
 TEST(SgfNode, OverLargeTreesAreRefused) {
+    const std::string too_large = "SGF game tree over 10000 nodes";
     std::string wide;
     for (int i = 1; i < max_sgf_nodes; i++) wide += "(;)";
     EXPECT_EQ(load_error(wide), "");
-    EXPECT_EQ(load_error(wide + "(;)"), "Illegal SGF move");
+    EXPECT_EQ(load_error(wide + "(;)"), too_large);
 
     std::string deep;
     for (int i = 0; i < 200000; i++) deep += "(;";
-    EXPECT_EQ(load_error(deep), "Illegal SGF move");
+    EXPECT_EQ(load_error(deep), too_large);
 
+    // One line may take the whole tree.
     std::string long_line = "SZ[9]";
-    for (int i = 0; i < max_sgf_depth + 1; i++) long_line += ";B[]";
-    EXPECT_EQ(load_error(long_line), "Illegal SGF move");
-    EXPECT_EQ(load_error(std::string(max_sgf_depth, ';')), "");
+    for (int i = 1; i < max_sgf_nodes; i++) long_line += i % 2 ? ";B[]" : ";W[]";
+    EXPECT_EQ(load_error(long_line), "");
+    EXPECT_EQ(load_error(long_line + ";B[]"), too_large);
 }
 
 }  // namespace

@@ -63,6 +63,25 @@ TEST(SgfWriter, HandicapStonesAreSetup) {
     EXPECT_EQ(text.substr(text.size() - body.size()), body);
 }
 
+// Free handicap stones are moves in the game; the record sets them up with
+// their count, so that the reader scores the game the same.
+TEST(SgfWriter, FreeHandicapStonesAreSetup) {
+    Game game = new_game(9, 0.5f);
+    ASSERT_TRUE(game.set_free_handicap({game.vertex_of(2, 2), game.vertex_of(6, 6)}));
+    game.play(white, game.vertex_of(4, 4));
+    for (const char* body : {"HA[2]RE[W+1.5]\nAB[cg][gc]PL[W]\n;W[ee])\n", "HA[1]RE[B+79.5]\nAB[cg]PL[W]\n)\n"}) {
+        const std::string text = game_to_sgf(game, record_score);
+        EXPECT_EQ(text.substr(text.size() - std::string(body).size()), body) << text;
+        Game reread = game_from_sgf(reader_text(text));
+        EXPECT_EQ(reread.handicap, game.handicap);
+        EXPECT_EQ(reread.hash, game.hash);
+        EXPECT_EQ(game_to_sgf(reread, record_score), text);
+        // Undone moves are not written, handicap stones included.
+        game.undo();
+        game.undo();
+    }
+}
+
 TEST(SgfWriter, TenMovesToALine) {
     Game game = new_game(19);
     for (int i = 0; i < 23; i++) game.play(game.to_move, game.vertex_of(i % 19, i / 19 * 2));
