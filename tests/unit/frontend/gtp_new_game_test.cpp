@@ -10,7 +10,7 @@
 #include "search/transposition_table.h"
 #include "search/tree_node.h"
 #include "unit/search/search_fixture.h"
-#include "unit/tune/tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "board/rng.h"
 #include "tools/training_positions.h"
-#include "tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/game.h"
 #include "sgf/sgf_node.h"
 #include "tools/tuning_pools.h"
-#include "tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 

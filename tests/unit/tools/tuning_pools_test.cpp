@@ -12,7 +12,7 @@
 #include "sgf/sgf_node.h"
 #include "support/file_text.h"
 #include "tools/tuning_pools.h"
-#include "tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tools/genetic_draws.h"
 #include "tools/tuner_checkpoint.h"
 #include "tools/tuning_pools.h"
-#include "tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/position.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "helpers.h"
+#include "unit/board/game_helpers.h"
 
 namespace {
 

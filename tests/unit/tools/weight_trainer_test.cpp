@@ -11,7 +11,7 @@
 
 #include "playout/prior_weights.h"
 #include "tools/weight_trainer.h"
-#include "tune_test_util.h"
+#include "unit/tools/tune_test_util.h"
 
 namespace {
 
