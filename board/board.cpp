@@ -1,5 +1,7 @@
 #include "board/board.h"
 
+#include "board/stone_placement.h"
+
 void Board::reset(int n) {
     size = n;
     to_move = black;
@@ -111,61 +113,24 @@ void Board::merge_strings(int keep, int absorb) {
     next_stone[absorb] = tmp;
 }
 
+namespace {
+// A plain board has no keys to keep.
+struct PlainKeys {
+    static constexpr bool eye_suicide_stays = true;
+    Board& board;
+    void stone_placed(int, int) {}
+    int remove_string(int stone) { return board.remove_string(stone); }
+    void prisoners_changed(int, int, int) {}
+};
+}  // namespace
+
 int Board::place_stone(int colour, int vertex) {
-    if (neighbour_counts[vertex] & eye_mask[1 - colour]) {
-        return place_stone_in_eye(colour, vertex);
-    }
-
-    squares[vertex] = colour;
-    next_stone[vertex] = vertex;
-    string_id[vertex] = vertex;
-    string_libs[vertex] = empty_neighbours(vertex);
-    string_size[vertex] = 1;
-    stone_count[colour]++;
-
-    add_to_neighbours(vertex, colour);
-
-    const int enemy = 1 - colour;
-    for (int d = 0; d < 4; d++) {
-        const int n = vertex + dirs[d];
-        const int sq = squares[n];
-        if (sq == enemy) {
-            if (string_libs[string_id[n]] == 0) prisoners[colour] += remove_string(n);
-        } else if (sq == colour) {
-            join_with(vertex, n);
-        }
-    }
-
-    take_empty(vertex);
-
-    if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
-    return -1;
+    if (neighbour_counts[vertex] & eye_mask[1 - colour]) return place_stone_in_eye(colour, vertex);
+    return place_stone_with(*this, colour, vertex, PlainKeys{*this});
 }
 
 int Board::place_stone_in_eye(int colour, int vertex) {
-    squares[vertex] = colour;
-    string_libs[vertex] = 0;
-    string_size[vertex] = 1;
-    next_stone[vertex] = vertex;
-    string_id[vertex] = vertex;
-    stone_count[colour]++;
-
-    add_to_neighbours(vertex, colour);
-
-    int captured = 0;
-    int ko = vertex;
-    for (int d = 0; d < 4; d++) {
-        const int n = vertex + dirs[d];
-        if (string_libs[string_id[n]] == 0) {
-            captured += remove_string(n);
-            ko = n;
-        }
-    }
-
-    take_empty(vertex);
-
-    prisoners[colour] += captured;
-    return captured == 1 ? ko : -1;
+    return place_stone_with(*this, colour, vertex, PlainKeys{*this});
 }
 
 std::pair<int, int> Board::vertex_to_xy(int vertex) const {

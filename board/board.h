@@ -30,6 +30,8 @@ public:
     // Stones, strings and captures.
     void reset(int size);
     int place_stone(int colour, int vertex);
+    // place_stone for a point whose four neighbours are all opponent stones
+    // or border.
     int place_stone_in_eye(int colour, int vertex);
     void merge_strings(int keep, int absorb);
     int remove_string(int stone);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/stone_placement.h"
 #include "board/zobrist.h"
 
 void HashedBoard::reset(int n) {
@@ -41,49 +42,25 @@ uint64_t HashedBoard::compute_ko_hash() {
     return ko_hash;
 }
 
-int HashedBoard::play_stone(int colour, int vertex) {
-    const uint64_t empty_key = zobrist_keys[empty_point][vertex];
-    hash ^= empty_key;
-    ko_hash ^= empty_key;
-
-    squares[vertex] = colour;
-    next_stone[vertex] = vertex;
-    string_id[vertex] = vertex;
-    string_libs[vertex] = empty_neighbours(vertex);
-    string_size[vertex] = 1;
-    stone_count[colour]++;
-
-    const uint64_t stone_key = zobrist_keys[colour][vertex];
-    hash ^= stone_key;
-    ko_hash ^= stone_key;
-
-    add_to_neighbours(vertex, colour);
-    const bool eye = (neighbour_counts[vertex] & eye_mask[1 - colour]) != 0;
-
-    const int enemy = 1 - colour;
-    int captured = 0;
-    int ko = -1;
-    for (int d = 0; d < 4; d++) {
-        const int n = vertex + dirs[d];
-        const int sq = squares[n];
-        if (sq == enemy) {
-            if (string_libs[string_id[n]] == 0) {
-                captured += remove_string(n);
-                ko = n;
-            }
-        } else if (sq == colour) {
-            join_with(vertex, n);
-        }
+namespace {
+// Keeps the hashes of a hashed board as its points and prisoners change.
+struct HashKeys {
+    static constexpr bool eye_suicide_stays = false;
+    HashedBoard& board;
+    void stone_placed(int colour, int vertex) {
+        const uint64_t change = zobrist_keys[empty_point][vertex] ^ zobrist_keys[colour][vertex];
+        board.hash ^= change;
+        board.ko_hash ^= change;
     }
+    int remove_string(int stone) { return board.remove_string(stone); }
+    void prisoners_changed(int colour, int before, int after) {
+        board.hash ^= prisoner_key(colour, before) ^ prisoner_key(colour, after);
+    }
+};
+}  // namespace
 
-    hash ^= prisoner_key(colour, prisoners[colour]);
-    prisoners[colour] += captured;
-    hash ^= prisoner_key(colour, prisoners[colour]);
-
-    take_empty(vertex);
-
-    if (string_libs[string_id[vertex]] == 0) remove_string(vertex);
-    return (captured == 1 && eye) ? ko : -1;
+int HashedBoard::play_stone(int colour, int vertex) {
+    return place_stone_with(*this, colour, vertex, HashKeys{*this});
 }
 
 int HashedBoard::remove_string(int stone) {
