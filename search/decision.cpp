@@ -41,7 +41,7 @@ int TreeSearch::best_move(int flags) {
     } else {
         int move = chosen->move;
         if (game->last_move == pass_move) {
-            if (passing_loses(final_score(*game, memory.ownership), colour)) {
+            if (passing_loses(pass_decision_score(*game, memory.ownership), colour)) {
                 diag_printf("Passing loses, I'll play on\n");
             } else {
                 diag_printf("Passing wins, I'll pass out\n");
@@ -49,7 +49,7 @@ int TreeSearch::best_move(int flags) {
             }
         }
         if (move == pass_move) {
-            if (!passing_loses(final_score(*game, memory.ownership), colour)) {
+            if (!passing_loses(pass_decision_score(*game, memory.ownership), colour)) {
                 diag_printf("Passing wins :-)\n");
                 return pass_move;
             }
