@@ -65,7 +65,10 @@ int TreeSearch::best_move(int flags) {
         }
     }
 
-    // The resign test reads the move actually chosen.
+    // The resign test reads the move actually chosen: its win rate w and its
+    // own visits. When a pass was replaced by another move, the pass's
+    // visits say nothing about how well w is measured, and a replacement
+    // with a handful of visits must not resign the game.
     int size = game->size;
     if (!(flags & never_resign_flag) && w < 0.15f && chosen->visit_count() > 90 &&
         game->move_number > size * size / 3) {
