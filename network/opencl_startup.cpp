@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/algorithm/string.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -41,6 +45,40 @@ namespace {
 std::string trimmed(std::string text) {
     boost::trim(text);
     return text;
+}
+
+const char* const pocl_cache_message =
+    "No OpenCL device: PoCL needs a writable kernel cache folder; "
+    "set POCL_CACHE_DIR to one (or give the user a home folder)";
+
+bool is_pocl(const cl::Platform& platform) {
+    return boost::icontains(platform.getInfo<CL_PLATFORM_NAME>(), "portable computing");
+}
+
+// Whether POCL_CACHE_DIR names something other than a folder this process
+// can make folders in. PoCL lists its device when the name is a file or a
+// folder it cannot write (it lists none when it cannot make the folder),
+// and then fails every build with an empty log. A trial folder is made and
+// removed, since root passes an access() test on folders it cannot write,
+// such as /proc.
+bool pocl_cache_unusable() {
+    const char* folder = std::getenv("POCL_CACHE_DIR");
+    if (folder == nullptr || *folder == '\0') return false;
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return true;
+    std::string trial = std::string(folder) + "/vexlo-trial-XXXXXX";
+    if (mkdtemp(&trial[0]) == nullptr) return true;
+    rmdir(trial.c_str());
+    return false;
+}
+
+void report_no_device(bool pocl_without_devices) {
+    if (pocl_without_devices) {
+        std::cerr << pocl_cache_message << std::endl;
+    } else {
+        std::cerr << "No usable OpenCL device: install an OpenCL driver, "
+                  << "such as the pocl-opencl-icd package for the processor" << std::endl;
+    }
 }
 
 }  // namespace
@@ -93,9 +131,7 @@ bool OpenCLEngine::initialize() {
             std::cerr << "Error getting device: " << e.what() << ": " << e.err() << std::endl;
             devices.clear();
         }
-        if (devices.empty() && boost::icontains(platform.getInfo<CL_PLATFORM_NAME>(), "portable computing")) {
-            pocl_without_devices = true;
-        }
+        if (devices.empty() && is_pocl(platform)) pocl_without_devices = true;
         for (cl::Device& device : devices) {
             std::string vendor = device.getInfo<CL_DEVICE_VENDOR>();
             cl_device_type type = device.getInfo<CL_DEVICE_TYPE>();
@@ -116,13 +152,7 @@ bool OpenCLEngine::initialize() {
         }
     }
     if (best_score <= 0) {
-        if (pocl_without_devices) {
-            std::cerr << "No OpenCL device: PoCL needs a writable kernel cache folder; "
-                      << "set POCL_CACHE_DIR to one (or give the user a home folder)" << std::endl;
-        } else {
-            std::cerr << "No usable OpenCL device: install an OpenCL driver, "
-                      << "such as the pocl-opencl-icd package for the processor" << std::endl;
-        }
+        report_no_device(pocl_without_devices);
         return false;
     }
 
@@ -136,7 +166,10 @@ bool OpenCLEngine::initialize() {
     cl::Context::setDefault(cl::Context(best_device));
     cl::Device::setDefault(best_device);
 
-    if (!build_program(kernel_source)) return false;
+    if (!build_program(kernel_source)) {
+        if (is_pocl(best_platform) && pocl_cache_unusable()) std::cerr << pocl_cache_message << std::endl;
+        return false;
+    }
 
     init_thread();
     wavefront_size = thread_data.get()->convolve3_kernel.getWorkGroupInfo<CL_KERNEL_PREFERRED_WORK_GROUP_SIZE_MULTIPLE>(

@@ -3,17 +3,39 @@
 #include "board/rng.h"
 #include "playout/playout.h"
 
-std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership) {
+namespace {
+
+// Whether the point v of start is still its colour's after the playout to
+// end. For the judgement a stone's point may also end as an empty point
+// that its colour's stones enclose: stones given up in a nakade leave their
+// point to their own side, and are not dead.
+template <bool judgement>
+bool point_kept(const Position& start, const Position& end, int v) {
+    const int colour = start.squares[v];
+    if (end.squares[v] == colour) return true;
+    if constexpr (judgement) {
+        return colour != empty_point && end.squares[v] == empty_point && (end.neighbour_counts[v] & eye_mask[colour]);
+    } else {
+        return false;
+    }
+}
+
+template <bool judgement>
+std::vector<bool> stones_lost(const Position& pos, OwnershipStats& ownership) {
     std::vector<bool> dead(max_vertices, false);
     int survived[max_vertices] = {};
     for (int k = 0; k < 256; k++) {
         Position copy = pos;
         Playout playout;
-        playout.run(copy, true, false, ownership);
+        if constexpr (judgement) {
+            playout.run_judgement(copy, ownership);
+        } else {
+            playout.run(copy, true, false, ownership);
+        }
         for (int x = 0; x < pos.size; x++) {
             for (int y = 0; y < pos.size; y++) {
                 const int v = pos.vertex_of(x, y);
-                if (copy.squares[v] == pos.squares[v]) survived[v]++;
+                if (point_kept<judgement>(pos, copy, v)) survived[v]++;
             }
         }
     }
@@ -26,13 +48,22 @@ std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership) {
     return dead;
 }
 
-float final_score(const Position& pos, OwnershipStats& ownership) {
+float score_without(const Position& pos, const std::vector<bool>& dead) {
     Position copy = pos;
-    const std::vector<bool> dead = dead_stones(copy, ownership);
     for (int v = 0; v < pos.num_vertices; v++) {
         if (dead[v] && copy.squares[v] != off_board) copy.squares[v] = empty_point;
     }
     return copy.tromp_taylor_score(static_cast<float>(pos.handicap) + pos.komi);
+}
+
+}  // namespace
+
+std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership) {
+    return stones_lost<true>(pos, ownership);
+}
+
+float final_score(const Position& pos, OwnershipStats& ownership) {
+    return score_without(pos, dead_stones(pos, ownership));
 }
 
 float seeded_final_score(const Position& position, OwnershipStats& ownership) {
@@ -43,4 +74,8 @@ float seeded_final_score(const Position& position, OwnershipStats& ownership) {
     const float score = final_score(position, ownership);
     rng = saved;
     return score;
+}
+
+float pass_decision_score(const Position& pos, OwnershipStats& ownership) {
+    return score_without(pos, stones_lost<false>(pos, ownership));
 }

@@ -6,8 +6,10 @@
 
 class OwnershipStats;
 
-// Stones that survive fewer than half of 256 playouts (four passes, no
-// mercy) from pos, indexed by vertex; the playouts feed ownership.
+// The end-of-game judgement (final_score, final_status_list, a record's
+// result): stones that survive fewer than half of 256 judgement playouts
+// (four passes, no mercy, seki left standing) from pos, indexed by vertex;
+// the playouts feed ownership.
 std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership);
 
 // Area score from black's side after removing the dead stones, with komi
@@ -18,3 +20,10 @@ float final_score(const Position& pos, OwnershipStats& ownership);
 // the same each time for the same position (the result a written record
 // gives), and the generator's own sequence goes on afterwards.
 float seeded_final_score(const Position& position, OwnershipStats& ownership);
+
+// The score the search's pass decision reads: as final_score, but the dead
+// stones come from 256 of the search's own playouts, which can fill a
+// shared liberty of a seki of strings under six stones and so count such a
+// seki as dead stones. Kept apart from the judgement so that mending the
+// judgement leaves play as it was.
+float pass_decision_score(const Position& pos, OwnershipStats& ownership);

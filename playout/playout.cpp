@@ -23,7 +23,12 @@ VertexSet black_ownership(const Board& board) {
     return owned;
 }
 
-void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
+namespace {
+
+// The playout loop of Playout::run, with the judgement's moves or the
+// search's.
+template <bool judgement>
+void play_out(Playout& result, Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
     const int nn = pos.size * pos.size;
     const int move_limit = 2 * nn;
     const int mercy_margin = nn / 3;
@@ -32,10 +37,10 @@ void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipSta
         if (i >= move_limit) break;
         if (mercy_stop && std::abs(mercy_value(pos)) >= mercy_margin) break;
         int mover = pos.to_move;
-        int v = play_playout_move(pos, mover);
+        int v = judgement ? play_judgement_move(pos, mover) : play_playout_move(pos, mover);
         if (i < 30 && v > 0) {
-            VertexSet& own = mover == black ? black_first_moves : white_first_moves;
-            const VertexSet& other = mover == black ? white_first_moves : black_first_moves;
+            VertexSet& own = mover == black ? result.black_first_moves : result.white_first_moves;
+            const VertexSet& other = mover == black ? result.white_first_moves : result.black_first_moves;
             if (!other.test(v)) own.set(v);
         }
     }
@@ -45,9 +50,19 @@ void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipSta
     if (s == 0.0f) black_won = below_draw(2, global_rng().next()) == 0;
     ownership.add_playout(black_ownership(pos), black_won, pos.num_vertices);
 
-    valid = true;
-    score = s;
-    normalized_score = s / static_cast<float>(nn);
+    result.valid = true;
+    result.score = s;
+    result.normalized_score = s / static_cast<float>(nn);
+}
+
+}  // namespace
+
+void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
+    play_out<false>(*this, pos, four_passes, mercy_stop, ownership);
+}
+
+void Playout::run_judgement(Position& pos, OwnershipStats& ownership) {
+    play_out<true>(*this, pos, true, false, ownership);
 }
 
 float mc_win_rate(const Position& pos, int count, OwnershipStats& ownership, float* mean_score) {

@@ -21,6 +21,9 @@ public:
     // Scores by area with komi plus handicap and adds the final ownership
     // to ownership.
     void run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership);
+    // The end-of-game judgement's playout: four passes, no mercy stop, and
+    // the moves of play_judgement_move, which keep seki standing.
+    void run_judgement(Position& pos, OwnershipStats& ownership);
 
     bool valid;
     float normalized_score;  // score / (N*N)

@@ -7,6 +7,7 @@
 #include "playout/pattern_code.h"
 #include "playout/playout_patterns.h"
 #include "playout/random_draw.h"
+#include "playout/seki.h"
 
 namespace {
 
@@ -134,7 +135,9 @@ int pick_from(const Position& pos, float x) {
     return -2;
 }
 
-// An empty point the random phase may consider for colour c.
+// An empty point the random phase may consider for colour c. The judgement
+// moves also leave out the plays that break a seki.
+template <bool judgement>
 bool acceptable(const Position& pos, int c, int v) {
     if (v == pos.ko_vertex || pos.is_eye(c, v)) return false;
     const int o = 1 - c;
@@ -146,24 +149,29 @@ bool acceptable(const Position& pos, int c, int v) {
         }
         return false;
     }
-    return true;
+    if constexpr (judgement) {
+        return !fills_seki_liberty(pos, c, v);
+    } else {
+        return true;
+    }
 }
 
+template <bool judgement>
 int scan_empty(const Position& pos, int c, bool backward, int start) {
     const int count = pos.empty_count;
     if (backward) {
         for (int i = start; i >= 0; i--) {
-            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+            if (acceptable<judgement>(pos, c, pos.empty_points[i])) return pos.empty_points[i];
         }
         for (int i = count - 1; i > start; i--) {
-            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+            if (acceptable<judgement>(pos, c, pos.empty_points[i])) return pos.empty_points[i];
         }
     } else {
         for (int i = start; i < count; i++) {
-            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+            if (acceptable<judgement>(pos, c, pos.empty_points[i])) return pos.empty_points[i];
         }
         for (int i = 0; i < start; i++) {
-            if (acceptable(pos, c, pos.empty_points[i])) return pos.empty_points[i];
+            if (acceptable<judgement>(pos, c, pos.empty_points[i])) return pos.empty_points[i];
         }
     }
     return -1;
@@ -189,9 +197,8 @@ float random_point_weight(const Position& pos, int c, int v, const float* weight
     return w * (attack ? factors.self_atari_attack : factors.self_atari);
 }
 
-}  // namespace
-
-int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
+template <bool judgement>
+int play_move(Position& pos, int c, const PlayoutFactors& factors) {
     pos.to_move = c;
     pos.playout_candidates.clear();
     pos.playout_weights.clear();
@@ -215,7 +222,7 @@ int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
     for (int k = 0; k < picks; k++) {
         bool backward = below_draw(2, rng.next()) == 1;
         int start = static_cast<int>(below_draw(static_cast<uint32_t>(pos.empty_count), rng.next()));
-        int v = scan_empty(pos, c, backward, start);
+        int v = scan_empty<judgement>(pos, c, backward, start);
         if (v < 0) return pos.play_unhashed(pass_move);
         float w = random_point_weight(pos, c, v, weights, factors);
         if (w < 0.0f) continue;
@@ -227,4 +234,14 @@ int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
     float x = unit_draw(rng.next()) * total;
     int chosen = pick_from(pos, x);
     return pos.play_unhashed(chosen == -2 ? pass_move : chosen);
+}
+
+}  // namespace
+
+int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
+    return play_move<false>(pos, c, factors);
+}
+
+int play_judgement_move(Position& pos, int c) {
+    return play_move<true>(pos, c, default_playout_factors);
 }

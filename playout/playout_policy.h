@@ -21,3 +21,8 @@ inline constexpr PlayoutFactors default_playout_factors{};
 // tactical replies to the last move first, then weighted random points.
 // Returns the vertex played, pass_move for a pass.
 int play_playout_move(Position& pos, int colour, const PlayoutFactors& factors = default_playout_factors);
+
+// The same policy for the end-of-game judgement, whose random points leave
+// out the self-ataris that break a seki (fills_seki_liberty). The search's
+// playouts do not use it.
+int play_judgement_move(Position& pos, int colour);

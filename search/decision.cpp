@@ -41,7 +41,7 @@ int TreeSearch::best_move(int flags) {
     } else {
         int move = chosen->move;
         if (game->last_move == pass_move) {
-            if (passing_loses(final_score(*game, memory.ownership), colour)) {
+            if (passing_loses(pass_decision_score(*game, memory.ownership), colour)) {
                 diag_printf("Passing loses, I'll play on\n");
             } else {
                 diag_printf("Passing wins, I'll pass out\n");
@@ -49,7 +49,7 @@ int TreeSearch::best_move(int flags) {
             }
         }
         if (move == pass_move) {
-            if (!passing_loses(final_score(*game, memory.ownership), colour)) {
+            if (!passing_loses(pass_decision_score(*game, memory.ownership), colour)) {
                 diag_printf("Passing wins :-)\n");
                 return pass_move;
             }
@@ -65,7 +65,10 @@ int TreeSearch::best_move(int flags) {
         }
     }
 
-    // The resign test reads the move actually chosen.
+    // The resign test reads the move actually chosen: its win rate w and its
+    // own visits. When a pass was replaced by another move, the pass's
+    // visits say nothing about how well w is measured, and a replacement
+    // with a handful of visits must not resign the game.
     int size = game->size;
     if (!(flags & never_resign_flag) && w < 0.15f && chosen->visit_count() > 90 &&
         game->move_number > size * size / 3) {

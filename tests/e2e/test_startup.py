@@ -30,18 +30,24 @@ class Startup(unittest.TestCase):
 
     def test_missing_opencl_says_what_to_install_or_set(self):
         # The network start-up runs with --nonets too.
+        no_cache = ("No OpenCL device: PoCL needs a writable kernel cache folder; "
+                    "set POCL_CACHE_DIR to one (or give the user a home folder)")
         with tempfile.TemporaryDirectory() as empty:
+            a_file = os.path.join(empty, "file")
+            open(a_file, "w").close()
             cases = [
                 (dict(os.environ, OCL_ICD_VENDORS=empty),
                  "No OpenCL platform (clGetPlatformIDs failed): install an OpenCL driver, "
                  "such as the pocl-opencl-icd package for the processor"),
-                (dict(os.environ, POCL_CACHE_DIR="/proc/vexlo-no-cache"),
-                 "No OpenCL device: PoCL needs a writable kernel cache folder; "
-                 "set POCL_CACHE_DIR to one (or give the user a home folder)"),
+                # A folder that cannot be made, a file, and a folder that no
+                # one, root included, can make anything in.
+                (dict(os.environ, POCL_CACHE_DIR="/proc/vexlo-no-cache"), no_cache),
+                (dict(os.environ, POCL_CACHE_DIR=a_file), no_cache),
+                (dict(os.environ, POCL_CACHE_DIR="/proc"), no_cache),
             ]
             for env, message in cases:
                 for args in (("--gtp",), ("--gtp", "--nonets")):
-                    with self.subTest(args=args, message=message):
+                    with self.subTest(args=args, cache=env.get("POCL_CACHE_DIR"), message=message):
                         out, err, status = run_session(["name"], args=args, env=env,
                                                        keep_startup=True)
                         self.assertEqual((out, status), (b"", 1))

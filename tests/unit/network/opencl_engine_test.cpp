@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+
 #include "network/kernel_source.h"
 #include "tests/unit/network/net_fixture.h"
 
@@ -103,15 +106,23 @@ TEST(OpenCLEngineDeathTest, MissingPlatformOrDeviceSaysWhatToInstallOrSet) {
         testing::ExitedWithCode(1),
         "^Initializing OpenCL\nNo OpenCL platform \\(clGetPlatformIDs failed\\): install an OpenCL "
         "driver, such as the pocl-opencl-icd package for the processor\n$");
-    // PoCL lists no device when it cannot make its kernel cache.
-    EXPECT_EXIT(
-        {
-            setenv("POCL_CACHE_DIR", "/proc/vexlo-no-cache", 1);
-            NeuralNet::get();
-        },
-        testing::ExitedWithCode(1),
-        "\nNo OpenCL device: PoCL needs a writable kernel cache folder; set POCL_CACHE_DIR to one "
-        "\\(or give the user a home folder\\)\n$");
+    // PoCL lists no device when it cannot make its kernel cache folder; with
+    // a file, or a folder that nothing can be made in (root included), it
+    // lists the device and fails the build.
+    const std::string file = "/tmp/vexlo-pocl-cache-file";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    for (const std::string& cache : {std::string("/proc/vexlo-no-cache"), file, std::string("/proc")}) {
+        EXPECT_EXIT(
+            {
+                setenv("POCL_CACHE_DIR", cache.c_str(), 1);
+                NeuralNet::get();
+            },
+            testing::ExitedWithCode(1),
+            "\nNo OpenCL device: PoCL needs a writable kernel cache folder; set POCL_CACHE_DIR to one "
+            "\\(or give the user a home folder\\)\n$")
+            << cache;
+    }
+    std::remove(file.c_str());
 }
 
 TEST(OpenCLEngineDeathTest, KernelThatDoesNotBuildEndsWithTheLog) {
