@@ -78,8 +78,7 @@ void Board::remove_from_neighbours(int vertex, int colour) {
 int Board::remove_string(int stone) {
     const int colour = squares[stone];
     int removed = 0;
-    int p = stone;
-    do {
+    for_each_stone(stone, [&](int p) {
         squares[p] = empty_point;
         string_id[p] = no_string;
         stone_count[colour]--;
@@ -87,16 +86,14 @@ int Board::remove_string(int stone) {
         empty_index[p] = empty_count;
         empty_points[empty_count++] = p;
         removed++;
-        p = next_stone[p];
-    } while (p != stone);
+    });
     return removed;
 }
 
 void Board::merge_strings(int keep, int absorb) {
     string_size[keep] += string_size[absorb];
 
-    int p = absorb;
-    do {
+    for_each_stone(absorb, [&](int p) {
         for (int d = 0; d < 4; d++) {
             const int n = p + dirs[d];
             if (squares[n] != empty_point) continue;
@@ -105,8 +102,7 @@ void Board::merge_strings(int keep, int absorb) {
             if (!known) string_libs[keep]++;
         }
         string_id[p] = keep;
-        p = next_stone[p];
-    } while (p != absorb);
+    });
 
     const uint16_t tmp = next_stone[keep];
     next_stone[keep] = next_stone[absorb];

@@ -22,6 +22,15 @@ constexpr int off_board = 3;
 // the indexed colour or border.
 constexpr int eye_mask[2] = {4, 64};
 
+// Whether value is among the first count entries of list: the few points
+// or string ids that a scan of neighbours collects.
+inline bool contains(const int* list, int count, int value) {
+    for (int i = 0; i < count; i++) {
+        if (list[i] == value) return true;
+    }
+    return false;
+}
+
 // min_enemy_liberties when no string of the asked colour touches the vertex.
 constexpr int no_enemy_string = 100;
 
@@ -53,6 +62,9 @@ public:
     bool not_own_eye(int vertex) const;
     int capture_size(int colour, int vertex) const;
     std::vector<int> adjacent_strings(int vertex) const;
+    // The distinct string ids of the stones next to vertex, in dirs order;
+    // returns their count.
+    int neighbour_strings(int vertex, int ids[4]) const;
     // Size of colour's string in atari next to vertex that a safe play at its
     // liberty saves; 0 when there is none.
     int saved_atari_size(int colour, int vertex) const;
@@ -83,6 +95,28 @@ public:
     }
     int empty_neighbours(int v) const { return (neighbour_counts[v] >> 8) & 15; }
     int libs_at(int v) const { return string_libs[string_id[v]]; }
+
+    // Calls visit(p) for every stone p of the string at stone, in list order
+    // from stone on.
+    template <typename Visit>
+    void for_each_stone(int stone, Visit visit) const {
+        int p = stone;
+        do {
+            visit(p);
+            p = next_stone[p];
+        } while (p != stone);
+    }
+    // The same walk, stopped at the first stone for which found(p) is true;
+    // returns whether there was one.
+    template <typename Found>
+    bool any_stone(int stone, Found found) const {
+        int p = stone;
+        do {
+            if (found(p)) return true;
+            p = next_stone[p];
+        } while (p != stone);
+        return false;
+    }
 
     // Joins the string at vertex with a friendly neighbour's, the smaller
     // into the larger.

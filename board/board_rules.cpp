@@ -2,30 +2,21 @@
 
 namespace {
 
-bool contains(const int* list, int count, int v) {
-    for (int i = 0; i < count; i++) {
-        if (list[i] == v) return true;
-    }
-    return false;
-}
-
 // Appends the empty neighbours of the string at s not yet in the list,
 // stopping once the list holds limit entries.
 void collect_liberties(const Board& b, int s, int* libs, int& count, int limit) {
     if (count >= limit) return;
-    int p = s;
-    do {
-        if (b.empty_neighbours(p) > 0) {
-            for (int d = 0; d < 4; d++) {
-                const int n = p + b.dirs[d];
-                if (b.squares[n] == empty_point && !contains(libs, count, n)) {
-                    libs[count++] = n;
-                    if (count >= limit) return;
-                }
+    b.any_stone(s, [&](int p) {
+        if (b.empty_neighbours(p) == 0) return false;
+        for (int d = 0; d < 4; d++) {
+            const int n = p + b.dirs[d];
+            if (b.squares[n] == empty_point && !contains(libs, count, n)) {
+                libs[count++] = n;
+                if (count >= limit) return true;
             }
         }
-        p = b.next_stone[p];
-    } while (p != s);
+        return false;
+    });
 }
 
 }  // namespace
@@ -87,15 +78,18 @@ int Board::min_enemy_liberties(int colour, int vertex) const {
 
 int Board::atari_liberty(int stone) const {
     if (libs_at(stone) > 1) return 0;
-    int p = stone;
-    do {
+    int liberty = 0;
+    any_stone(stone, [&](int p) {
         for (int d = 0; d < 4; d++) {
             const int n = p + dirs[d];
-            if (squares[n] == empty_point) return n;
+            if (squares[n] == empty_point) {
+                liberty = n;
+                return true;
+            }
         }
-        p = next_stone[p];
-    } while (p != stone);
-    return 0;
+        return false;
+    });
+    return liberty;
 }
 
 void Board::collect_two_liberties(int stone, int* libs, int& count) const {
@@ -187,17 +181,19 @@ int Board::capture_size(int colour, int vertex) const {
     return 0;
 }
 
-std::vector<int> Board::adjacent_strings(int vertex) const {
-    std::vector<int> ids;
+int Board::neighbour_strings(int vertex, int ids[4]) const {
+    int count = 0;
     for (int d = 0; d < 4; d++) {
         const int n = vertex + dirs[d];
-        if (squares[n] > white) continue;
-        const int id = string_id[n];
-        bool seen = false;
-        for (int known : ids) seen |= known == id;
-        if (!seen) ids.push_back(id);
+        if (squares[n] > white || contains(ids, count, string_id[n])) continue;
+        ids[count++] = string_id[n];
     }
-    return ids;
+    return count;
+}
+
+std::vector<int> Board::adjacent_strings(int vertex) const {
+    int ids[4];
+    return std::vector<int>(ids, ids + neighbour_strings(vertex, ids));
 }
 
 int Board::saved_atari_size(int colour, int vertex) const {

@@ -112,12 +112,10 @@ std::string Board::stones_text() const {
 std::string Board::string_text(int vertex) const {
     const int start = string_id[vertex];
     std::string text;
-    int p = start;
-    do {
+    for_each_stone(start, [&](int p) {
         text += vertex_to_text(p);
         text += ' ';
-        p = next_stone[p];
-    } while (p != start);
+    });
     text.pop_back();
     return text;
 }

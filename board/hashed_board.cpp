@@ -67,13 +67,11 @@ int HashedBoard::remove_string(int stone) {
     const int colour = squares[stone];
     const uint64_t* stone_keys = zobrist_keys[colour];
     const uint64_t* empty_keys = zobrist_keys[empty_point];
-    int p = stone;
-    do {
+    for_each_stone(stone, [&](int p) {
         const uint64_t change = stone_keys[p] ^ empty_keys[p];
         hash ^= change;
         ko_hash ^= change;
-        p = next_stone[p];
-    } while (p != stone);
+    });
     return Board::remove_string(stone);
 }
 
@@ -87,15 +85,9 @@ uint64_t HashedBoard::ko_hash_after(int colour, int vertex) const {
         const int n = vertex + dirs[d];
         if (squares[n] != enemy || string_libs[string_id[n]] > 1) continue;
         const int id = string_id[n];
-        bool seen = false;
-        for (int i = 0; i < taken_count; i++) seen |= taken[i] == id;
-        if (seen) continue;
+        if (contains(taken, taken_count, id)) continue;
         taken[taken_count++] = id;
-        int p = n;
-        do {
-            h ^= zobrist_keys[enemy][p] ^ zobrist_keys[empty_point][p];
-            p = next_stone[p];
-        } while (p != n);
+        for_each_stone(n, [&](int p) { h ^= zobrist_keys[enemy][p] ^ zobrist_keys[empty_point][p]; });
     }
     return h;
 }

@@ -46,25 +46,10 @@ int move_distance(const Board& board, int a, int b) {
     return dx + dy + std::max(dx, dy);
 }
 
-// Distinct string ids of the stones next to v, as Board::adjacent_strings
-// lists them, without allocating.
-int neighbour_strings(const Board& board, int v, int ids[4]) {
-    int count = 0;
-    for (int d = 0; d < 4; d++) {
-        const int n = v + board.dirs[d];
-        if (board.squares[n] > white) continue;
-        const int id = board.string_id[n];
-        bool seen = false;
-        for (int k = 0; k < count; k++) seen |= ids[k] == id;
-        if (!seen) ids[count++] = id;
-    }
-    return count;
-}
-
 int common_strings(const Board& board, int a, int b) {
     int first[4], second[4];
-    const int n1 = neighbour_strings(board, a, first);
-    const int n2 = neighbour_strings(board, b, second);
+    const int n1 = board.neighbour_strings(a, first);
+    const int n2 = board.neighbour_strings(b, second);
     int common = 0;
     for (int i = 0; i < n1; i++) {
         for (int j = 0; j < n2; j++) common += first[i] == second[j];

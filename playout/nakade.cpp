@@ -20,9 +20,7 @@ void add_nakade_point(const Board& board, int a, int p, FixedList<int32_t, 256>&
             int colour = board.squares[q];
             if (colour == 1 - a) return;
             if (colour != empty_point) continue;
-            bool known = false;
-            for (int j = 0; j < n; j++) known |= region[j] == q;
-            if (known) continue;
+            if (contains(region, n, q)) continue;
             if (n == 6) return;
             region[n++] = q;
         }

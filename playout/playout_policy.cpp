@@ -36,21 +36,18 @@ void gather_tactical(Position& pos, int c, int lm, Rng& rng) {
         if (liberty > 0 && !pos.is_self_atari(c, liberty)) candidates.push_back(liberty);
         int recorded[4];
         int recorded_count = 0;
-        int stone = n;
-        do {
+        pos.any_stone(n, [&](int stone) {
             for (int dd = 0; dd < 4 && recorded_count < 4; dd++) {
                 int q = stone + pos.dirs[dd];
                 if (pos.squares[q] != o || pos.libs_at(q) > 1) continue;
                 int id = pos.string_id[q];
-                bool known = false;
-                for (int k = 0; k < recorded_count; k++) known |= recorded[k] == id;
-                if (known) continue;
+                if (contains(recorded, recorded_count, id)) continue;
                 recorded[recorded_count++] = id;
                 int capture = pos.atari_liberty(q);
                 if (capture > 0) candidates.push_back(capture);
             }
-            stone = pos.next_stone[stone];
-        } while (stone != n && recorded_count < 4);
+            return recorded_count >= 4;
+        });
         if (candidates.size() == before && liberty > 0) pos.pending_captures.push_back(liberty);
     }
 

@@ -14,12 +14,7 @@ int own_neighbours(const Board& board, int colour, int vertex) {
 }  // namespace
 
 void string_stones(const Board& board, int stone, std::vector<int>& out) {
-    const int id = board.string_id[stone];
-    int p = id;
-    do {
-        out.push_back(p);
-        p = board.next_stone[p];
-    } while (p != id);
+    board.for_each_stone(board.string_id[stone], [&](int p) { out.push_back(p); });
 }
 
 void linked_strings(const Board& board, std::vector<int>& ids, int stone) {
@@ -28,8 +23,7 @@ void linked_strings(const Board& board, std::vector<int>& ids, int stone) {
     ids.push_back(id);
     const int colour = board.squares[stone];
     VertexSet examined, met_once;
-    int s = id;
-    do {
+    board.for_each_stone(id, [&](int s) {
         for (int d = 0; d < 4; d++) {
             const int liberty = s + board.dirs[d];
             if (board.squares[liberty] != empty_point || examined[liberty]) continue;
@@ -46,8 +40,7 @@ void linked_strings(const Board& board, std::vector<int>& ids, int stone) {
                 }
             }
         }
-        s = board.next_stone[s];
-    } while (s != id);
+    });
 }
 
 void group_stones(const Board& board, int stone, std::vector<int>& ids, std::vector<int>& out) {
@@ -121,16 +114,15 @@ int count_eye_liberties(const Board& board, int assumed, int stone, int blocked)
     const int id = board.string_id[stone];
     VertexSet examined;
     int eyes = 0;
-    int s = id;
-    do {
+    board.any_stone(id, [&](int s) {
         for (int d = 0; d < 4; d++) {
             const int n = s + board.dirs[d];
             if (board.squares[n] != empty_point || examined[n]) continue;
             examined[n] = true;
-            if (is_true_eye(board, assumed, colour, n, blocked) && ++eyes == 2) return 2;
+            if (is_true_eye(board, assumed, colour, n, blocked) && ++eyes == 2) return true;
         }
-        s = board.next_stone[s];
-    } while (s != id);
+        return false;
+    });
     return eyes;
 }
 

@@ -76,7 +76,9 @@ void clear_point(GamePosition& position, int v) {
     const int colour = position.squares[v];
     if (colour != black && colour != white) return;
     std::vector<int> rest;
-    for (int p = position.next_stone[v]; p != v; p = position.next_stone[p]) rest.push_back(p);
+    position.for_each_stone(v, [&](int p) {
+        if (p != v) rest.push_back(p);
+    });
     position.remove_string(v);
     for (int p : rest) position.play_stone(colour, p);
 }
