@@ -28,7 +28,7 @@ figures() {  # top-1, top-5, loss, rule fires, move played where it fires
     "$python" "$here/validate.py" "$1" "$valid" --precision fp32 --threads "$(nproc)" \
         --calibration-positions 2000 |
         awk '/^network/ { t1 = $3; t5 = $5; loss = $7 }
-             /^obvious/ { gsub(",", "", $(NF - 6)); fires = $(NF - 6); right = $(NF - 3) }
+             /^obvious/ { gsub(",", "", $(NF - 6)); fires = $(NF - 6); right = $(NF - 2) }
              END { print t1, t5, loss, fires, right }'
 }
 
