@@ -21,9 +21,7 @@ bool one_eye_region(const Board& board, int around, int point, int size) {
         if (board.empty_neighbours(region[i]) != 2) return false;
         for (int d = 0; d < 4; d++) {
             const int n = region[i] + board.dirs[d];
-            bool known = board.squares[n] != empty_point;
-            for (int j = 0; j < count; j++) known = known || region[j] == n;
-            if (!known && count < 4) region[count++] = n;
+            if (board.squares[n] == empty_point && !contains(region, count, n) && count < 4) region[count++] = n;
         }
     }
     return true;
@@ -44,21 +42,19 @@ int other_liberty(const Board& board, int stone, int vertex) {
 
 bool fills_seki_liberty(const Board& board, int colour, int vertex) {
     const int other = 1 - colour;
+    int last = 0;
+    for (int d = 0; d < 4; d++) {
+        if (board.squares[vertex + board.dirs[d]] == empty_point) last = vertex + board.dirs[d];
+    }
+    int ids[4];
+    const int id_count = board.neighbour_strings(vertex, ids);
     int own[4];
     int own_count = 0;
     int pressed[4];
     int pressed_count = 0;
-    int last = 0;
-    for (int d = 0; d < 4; d++) {
-        const int n = vertex + board.dirs[d];
-        const int sq = board.squares[n];
-        if (sq == empty_point) last = n;
-        bool known = false;
-        for (int i = 0; i < own_count; i++) known = known || board.string_id[own[i]] == board.string_id[n];
-        for (int i = 0; i < pressed_count; i++) known = known || board.string_id[pressed[i]] == board.string_id[n];
-        if (known) continue;
-        if (sq == colour) own[own_count++] = n;
-        if (sq == other && board.libs_at(n) == 2) pressed[pressed_count++] = n;
+    for (int i = 0; i < id_count; i++) {
+        if (board.squares[ids[i]] == colour) own[own_count++] = ids[i];
+        if (board.squares[ids[i]] == other && board.libs_at(ids[i]) == 2) pressed[pressed_count++] = ids[i];
     }
     if (own_count == 0 || pressed_count == 0 || !board.is_self_atari(colour, vertex)) return false;
 
