@@ -72,12 +72,13 @@ int main(int argc, char** argv) {
     std::printf("  move  genmove lookups  hits     %%  ponder lookups  hits     %%\n");
 
     SearchMemory memory;  // shared by every search, as by the moves of one game
+    NetworkPriors priors;
     Tally genmoves, ponders;
     for (int turn = 0; turn < turns; turn++) {
         const int move = first + 2 * turn;
         Game game = record_position(file, move);
         EvalCacheCounts before = cache.counts();
-        TreeSearch search(game, settings, memory);
+        TreeSearch search(game, settings, memory, priors);
         const auto t0 = std::chrono::steady_clock::now();
         search.think(game.to_move, never_resign_flag);
         const auto took = std::chrono::steady_clock::now() - t0;
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 
         Game after = record_position(file, move + 1);
         before = cache.counts();
-        TreeSearch pondering(after, settings, memory);
+        TreeSearch pondering(after, settings, memory, priors);
         const auto t1 = std::chrono::steady_clock::now();
         pondering.ponder_until([t1, took] { return std::chrono::steady_clock::now() - t1 >= took; });
         const Tally ponder = Tally::between(before, cache.counts());

@@ -21,6 +21,7 @@
 #include "board/game.h"
 #include "board/rng.h"
 #include "board/zobrist.h"
+#include "search/feature_priors.h"
 #include "search/search_settings.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
@@ -76,12 +77,12 @@ Rate measure(int size, int threads, int playouts, SearchMemory& memory) {
     SearchSettings settings;
     settings.threads = threads;
     settings.playouts = playouts;
-    settings.use_network = false;
     Game game = start_position(size);
     int colour = game.to_move;
     set_side_to_move(game, colour);
     int before = memory.transposition.stored_visits(game.hash);
-    TreeSearch search(game, settings, memory);
+    FeaturePriors priors(memory.ownership);
+    TreeSearch search(game, settings, memory, priors);
     double wall0 = seconds(CLOCK_MONOTONIC);
     double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     {

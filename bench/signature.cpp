@@ -16,6 +16,7 @@
 #include "board/zobrist.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
+#include "search/feature_priors.h"
 #include "search/search_settings.h"
 #include "search/tree_search.h"
 #include "sgf/sgf_commands.h"
@@ -47,8 +48,9 @@ struct Tally {
     uint64_t moves_hash = 0;
 };
 
-void search_once(Game& game, const SearchSettings& settings, SearchMemory& memory, Tally& tally) {
-    TreeSearch search(game, settings, memory);
+void search_once(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors,
+                 Tally& tally) {
+    TreeSearch search(game, settings, memory, priors);
     int move = search.think(game.to_move, 0);
     tally.nodes += static_cast<uint64_t>(search.node_count.load());
     tally.moves_hash = mix(tally.moves_hash, static_cast<uint64_t>(move + 2));
@@ -61,7 +63,6 @@ int main(int argc, char** argv) {
     settings.threads = 1;
     settings.playouts = argc > 1 ? std::atoi(argv[1]) : 1000;
     settings.ponder = false;
-    settings.use_network = false;
 
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
@@ -71,18 +72,19 @@ int main(int argc, char** argv) {
 
     Tally tally;
     SearchMemory memory;  // shared by every search, as by the moves of one game
+    FeaturePriors priors(memory.ownership);
     for (const SignaturePosition& p : small_positions) {
         Game game;
         game.init(p.size);
         for (size_t i = 0; i < p.moves.size(); i++) game.play_text_move(i % 2 == 0 ? "b" : "w", p.moves[i]);
-        search_once(game, settings, memory, tally);
+        search_once(game, settings, memory, priors, tally);
     }
     const std::string record = std::string(VEXLO_SOURCE_DIR) + "/tests/data/tools/tygem_game.sgf";
     for (int moves : record_moves) {
         Game game;
         game.init(19);
         load_sgf_game(game, record, moves);
-        search_once(game, settings, memory, tally);
+        search_once(game, settings, memory, priors, tally);
     }
     std::printf("signature %llu %016llx\n", static_cast<unsigned long long>(tally.nodes),
                 static_cast<unsigned long long>(tally.moves_hash));

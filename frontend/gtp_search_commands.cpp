@@ -45,8 +45,9 @@ void gtp_genmove(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
-    search_and_play(game, engine.search, engine.memory, colour, 0, [&](int move) { reply_move(id, game, move); });
-    ponder_after_reply(game, engine.search, engine.memory);
+    search_and_play(game, engine.search, engine.memory, engine.priors(), colour, 0,
+                    [&](int move) { reply_move(id, game, move); });
+    ponder_after_reply(game, engine.search, engine.memory, engine.priors());
 }
 
 void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine) {
@@ -54,7 +55,8 @@ void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine)
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     clear_pass_count(game);
-    search_and_play(game, engine.search, engine.memory, colour, 1, [&](int move) { reply_move(id, game, move); });
+    search_and_play(game, engine.search, engine.memory, engine.priors(), colour, 1,
+                    [&](int move) { reply_move(id, game, move); });
 }
 
 void gtp_time_left(const std::string& command, int id, Engine& engine) {
@@ -74,17 +76,21 @@ void gtp_time_left(const std::string& command, int id, Engine& engine) {
     }
     game.clock.adjust_time(colour, time, stones);
     gtp_reply_success(id);
-    ponder_after_reply(game, engine.search, engine.memory);
+    ponder_after_reply(game, engine.search, engine.memory, engine.priors());
 }
 
-void gtp_auto(const std::string&, int, Engine& engine) { auto_command(engine.game, engine.search, engine.memory); }
+void gtp_auto(const std::string&, int, Engine& engine) {
+    auto_command(engine.game, engine.search, engine.memory, engine.priors());
+}
 
-void gtp_go(const std::string&, int, Engine& engine) { go_command(engine.game, engine.search, engine.memory); }
+void gtp_go(const std::string&, int, Engine& engine) {
+    go_command(engine.game, engine.search, engine.memory, engine.priors());
+}
 
 void gtp_place_free_handicap(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
     int stones;
     if (!read_handicap_count(command, id, game, "syntax not understood", stones)) return;
-    place_free_handicap(game, engine.search, engine.memory, stones);
+    place_free_handicap(game, engine.search, engine.memory, engine.priors(), stones);
     gtp_reply_success(id, "%s", game.stones_text().c_str());
 }

@@ -11,6 +11,7 @@
 #include "playout/playout.h"
 #include "playout/prior_weights.h"
 #include "reader/pn_search.h"
+#include "search/prior_sources.h"
 #include "search/search_memory.h"
 #include "tools/example_collector.h"
 #include "tools/tuning_pools.h"
@@ -79,7 +80,10 @@ void gtp_genesplit(const std::string& command, int id, Engine& engine) {
         // The split's searches share a memory of their own: what they learn
         // about other games must not reach the game's searches.
         SearchMemory memory;
-        auto score = [&engine, &memory](Game& game) { return search_score(game, engine.search, memory); };
+        PriorSources sources(memory);
+        auto score = [&engine, &memory, &sources](Game& game) {
+            return search_score(game, engine.search, memory, sources.for_search(engine.search, game.size));
+        };
         if (!pools.split_games_by_score(file_name, score)) {
             gtp_reply_failure(id, "Cannot write win/ and loss/");
             return;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "board/spinlock.h"
 #include "search/prior_source.h"
@@ -13,18 +14,6 @@ namespace {
 constexpr int child_threshold = 15;
 constexpr int urgent_threshold = 5;
 
-// Not suicide for c at v: an own neighbour string keeps a liberty, or an
-// opponent neighbour string is captured.
-bool keeps_liberty(const Board& board, int colour, int vertex) {
-    for (int d = 0; d < 4; d++) {
-        int n = vertex + board.dirs[d];
-        int c = board.squares[n];
-        if (c == colour && board.libs_at(n) >= 2) return true;
-        if (c == 1 - colour && board.libs_at(n) == 1) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root) {
@@ -33,21 +22,9 @@ void TreeNode::expand(std::atomic<int>* node_count, const Position& pos, PriorSo
         if (has_children() || pos.passes >= 2 || !priors.can_expand() || counters_->expanding) return;
         counters_->expanding = true;
     }
-    priors.expand(*this, node_count, pos, root);
-}
-
-void TreeNode::expand_from_scored_moves(std::atomic<int>* node_count, const Position& pos,
-                                        const ScoredMoveList& list) {
-    int colour = pos.to_move;
-    ScoredMoveList kept;
-    kept.reserve(list.size() + 1);
-    for (const ScoredMove& m : list) {
-        int v = m.vertex;
-        if (v == pos.ko_vertex || pos.is_eye(colour, v)) continue;
-        if (pos.empty_neighbours(v) > 0 || keeps_liberty(pos, colour, v)) kept.push_back(m);
-    }
-    kept.push_back({0.0f, pass_move});
-    create_children(node_count, pos, std::move(kept));
+    priors.score_moves(pos, root, [this, node_count](const Position& scored, ScoredMoveList moves) {
+        create_children(node_count, scored, std::move(moves));
+    });
 }
 
 void TreeNode::create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list) {

@@ -6,9 +6,8 @@
 
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
-#include "search/tree_node.h"
 
-void FeaturePriors::expand(TreeNode& node, std::atomic<int>* node_count, const Position& pos, bool root) {
+void FeaturePriors::score_moves(const Position& pos, bool root, const MovesScored& done) {
     std::vector<int32_t> territory = territory_map(pos, ownership);
     std::vector<int32_t> moyo = moyo_map(pos, ownership);
     ScoredMoveList list;
@@ -21,5 +20,5 @@ void FeaturePriors::expand(TreeNode& node, std::atomic<int>* node_count, const P
     }
     float pass_score = root ? feature_strength(pos, ownership, territory, moyo, pass_move) : 0.0f;
     list.push_back({pass_score, pass_move});
-    node.create_children(node_count, pos, std::move(list));
+    done(pos, std::move(list));
 }

@@ -10,7 +10,7 @@ class OwnershipStats;
 class FeaturePriors : public PriorSource {
 public:
     explicit FeaturePriors(const OwnershipStats& ownership) : ownership(ownership) {}
-    void expand(TreeNode& node, std::atomic<int>* node_count, const Position& pos, bool root) override;
+    void score_moves(const Position& pos, bool root, const MovesScored& done) override;
 
 private:
     const OwnershipStats& ownership;

@@ -5,7 +5,7 @@
 #include "board/game.h"
 #include "search/tree_search.h"
 
-bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, int n) {
+bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors, int n) {
     if (!game.at_start() || !game.valid_handicap_count(n)) return false;
     // Counts up to one less than the board's points are accepted, as GTP
     // bounds them; at most half the points get a stone (2x2 3 gives 2, 5x5
@@ -16,7 +16,7 @@ bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemor
     int placed = game.set_fixed_handicap(fixed) ? fixed : 0;
     placed += game.place_grid_handicap(n - placed);
     while (placed < n) {
-        TreeSearch search(game, settings, memory);
+        TreeSearch search(game, settings, memory, priors);
         int move = search.think(black, avoid_pass_flag);
         // A pass or resignation places no stone, and the next search, on the
         // same position, would answer the same. Stop there: playing it as a

@@ -1,6 +1,7 @@
 #pragma once
 
 class Game;
+class PriorSource;
 struct SearchMemory;
 struct SearchSettings;
 
@@ -9,4 +10,4 @@ struct SearchSettings;
 // moves next when a stone was placed; the handicap count is the stones
 // actually placed. False, with nothing changed, when the game has begun or
 // n is not a valid handicap count.
-bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, int n);
+bool place_free_handicap(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors, int n);

@@ -97,12 +97,11 @@ public:
     void sort_children(int colour);
 
     // Expansion.
-    // Takes the children's priors from priors, unless the node already has
+    // Makes the children priors scores for pos, unless the node already has
     // children, is being expanded, follows two passes, or the calling thread
     // may not start another expansion.
     void expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root);
-    void expand_from_scored_moves(std::atomic<int>* node_count, const Position& pos,
-                                  const ScoredMoveList& list);
+    // One child a move, the best max_children_per_node by score.
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);
     void remove_superko_children(const GamePosition& pos);
     // Storage for count children and their counters, which the caller

@@ -24,7 +24,7 @@ std::vector<std::thread> start_workers(TreeSearch* search) {
 
 void stop_workers(TreeSearch& search, std::vector<std::thread>& workers) {
     search.running.store(false, std::memory_order_relaxed);
-    search.priors->wait_idle();
+    search.priors.wait_idle();
     for (std::thread& t : workers) t.join();
 }
 
@@ -40,21 +40,20 @@ void set_side_to_move(Position& pos, int colour) {
     pos.hash ^= black_to_move_key;
 }
 
-TreeSearch::TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory)
+TreeSearch::TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors)
     : game(&game),
       settings(settings),
       memory(memory),
       node_lease(memory.nodes),
       root(pass_move, 0.0f, 1, &memory.nodes),
       max_playouts(settings.playouts == 0 ? std::numeric_limits<int>::max() : settings.playouts),
-      use_network(settings.use_network && game.size == 19),
-      feature_priors(memory.ownership),
-      priors(use_network ? static_cast<PriorSource*>(&network_priors) : &feature_priors) {}
+      priors(priors),
+      use_network(priors.from_network()) {}
 
 int TreeSearch::think(int colour, int flags) {
     Clock& clock = game->clock;
     clock.start[colour] = ClockSample();
-    priors->start_thread();
+    priors.start_thread();
     set_side_to_move(*game, colour);
     uint32_t t0 = tick_count();
     clock.moves_expected = expected_moves(game->size);
@@ -75,7 +74,7 @@ int TreeSearch::think(int colour, int flags) {
         diag_printf("W+%3.1f\n", -score);
     }
 
-    root.expand(&node_count, *game, *priors, true);
+    root.expand(&node_count, *game, priors, true);
     root.remove_superko_children(*game);
     // Nothing to search (two passes already played): pass at once.
     if (!root.has_children()) return pass_move;
@@ -117,7 +116,7 @@ int TreeSearch::think(int colour, int flags) {
 void TreeSearch::ponder() { ponder_until(input_pending); }
 
 void TreeSearch::ponder_until(const std::function<bool()>& stop) {
-    priors->start_thread();
+    priors.start_thread();
     memory.ownership.clear();
     mc_win_rate(*game, 64, memory.ownership);
 
@@ -151,7 +150,7 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     bool amaf = true;
     if (!node.has_children() && node.visit_count() > node.expand_threshold &&
         node_count.load(std::memory_order_relaxed) < max_tree_nodes) {
-        node.expand(&node_count, position, *priors, false);
+        node.expand(&node_count, position, priors, false);
     }
     if (!node.has_children()) {
         result.run(position, false, true, ownership);
@@ -193,10 +192,10 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
 }
 
 void UCTWorker::operator()() {
-    search->priors->start_thread();
+    search->priors.start_thread();
     GamePosition position;
     do {
         search->simulate(position);
     } while (search->running.load(std::memory_order_relaxed));
-    search->priors->wait_idle();
+    search->priors.wait_idle();
 }

@@ -6,8 +6,7 @@
 
 #include "board/game.h"
 #include "playout/playout.h"
-#include "search/feature_priors.h"
-#include "search/network_priors.h"
+#include "search/prior_source.h"
 #include "search/search_memory.h"
 #include "search/search_settings.h"
 #include "search/tree_node.h"
@@ -22,10 +21,10 @@ constexpr int max_tree_nodes = 10000000;
 constexpr int book_ply_limit = 30;
 
 // The search of one decision on a game it does not own, with the memory the
-// searches of that game share.
+// searches of that game share and the priors its owner chose.
 class TreeSearch {
 public:
-    TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory);
+    TreeSearch(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors);
     ~TreeSearch() = default;
     TreeSearch(const TreeSearch&) = delete;
     TreeSearch& operator=(const TreeSearch&) = delete;
@@ -55,10 +54,8 @@ public:
     std::atomic<bool> running{false};
     int max_playouts;
     float chosen_win_rate = 0.0f;
-    bool use_network;
-    FeaturePriors feature_priors;
-    NetworkPriors network_priors;
-    PriorSource* priors;  // one of the two, as use_network says
+    PriorSource& priors;
+    bool use_network;  // the priors are the network's
 };
 
 // The body of a search worker thread.

@@ -83,8 +83,9 @@ bool TuningPools::split_games_by_score(const std::string& file_name, const Score
     return true;
 }
 
-float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory) {
-    TreeSearch search(game, settings, memory);
+float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory,
+                   PriorSource& priors) {
+    TreeSearch search(game, settings, memory, priors);
     search.think(game.to_move, avoid_pass_flag);
     return search.chosen_win_rate;
 }

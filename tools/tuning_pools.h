@@ -8,6 +8,7 @@
 
 class Game;
 class OwnershipStats;
+class PriorSource;
 struct SearchMemory;
 struct SearchSettings;
 
@@ -78,7 +79,8 @@ private:
 };
 
 // The win rate of the search's first choice for the side to move.
-float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory);
+float search_score(Game& game, const SearchSettings& settings, SearchMemory& memory,
+                   PriorSource& priors);
 // The tuning error of the playouts with the genes folded into the pattern
 // table, which is installed for the engine.
 float playout_error(const TuningPools& pools, const std::vector<float>& genes);

@@ -5,26 +5,23 @@
 //
 // OUT.bin holds, per position, the example record (example_file.h) and 361
 // bytes by board index, 1 where a scored move there becomes a root child.
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "board/rng.h"
 #include "board/zobrist.h"
-#include "search/tree_node.h"
+#include "search/network_priors.h"
 #include "sgf/sgf_collection.h"
 #include "training/network/example_file.h"
 
 namespace {
 
-// Each point alone: the root keeps at most a fixed number of children.
+// Whether a scored move at vertex passes the filter of the root's children;
+// one point at a time, since the root keeps at most a fixed number of them.
 bool kept_as_child(const Position& pos, int vertex) {
-    TreeNode root(pass_move, 0.0f, 0);
-    std::atomic<int> nodes{0};
-    root.expand_from_scored_moves(&nodes, pos, {{1.0f, vertex}});
-    for (TreeNode* c = root.child(); c != nullptr; c = c->sibling()) {
-        if (c->move == vertex) return true;
+    for (const ScoredMove& m : network_candidates(pos, {{1.0f, vertex}})) {
+        if (m.vertex == vertex) return true;
     }
     return false;
 }

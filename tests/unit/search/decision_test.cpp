@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "search/prior_sources.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
 
@@ -72,10 +73,14 @@ protected:
         return move;
     }
 
-    void make_search() { search.reset(new TreeSearch(game, default_settings(), memory)); }
+    void make_search() {
+        SearchSettings settings = default_settings();
+        search.reset(new TreeSearch(game, settings, memory, sources.for_search(settings, game.size)));
+    }
 
     Game game;
     SearchMemory memory;
+    PriorSources sources{memory};
     std::unique_ptr<TreeSearch> search;
     std::string output;
 };
@@ -195,6 +200,7 @@ TEST_F(BestMove, LosingPassWithoutAlternative) {
 
 TEST(EarlyExit, Table) {
     SearchMemory memory;
+    PriorSources sources(memory);
     struct Case {
         const char* name;
         std::vector<ChildSpec> children;
@@ -212,7 +218,7 @@ TEST(EarlyExit, Table) {
     };
     for (const Case& c : cases) {
         Game game = new_game(9);
-        TreeSearch search(game, default_settings(), memory);
+        TreeSearch search(game, default_settings(), memory, sources.for_search(default_settings(), game.size));
         add_children(search.root, c.children);
         testing::internal::CaptureStderr();
         EXPECT_EQ(search.early_exit_allowed(), c.allowed) << c.name;
@@ -226,8 +232,9 @@ TEST(EarlyExit, Table) {
 
 TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
     SearchMemory memory;
+    PriorSources sources(memory);
     Game game = new_game(9);
-    TreeSearch search(game, default_settings(), memory);
+    TreeSearch search(game, default_settings(), memory, sources.for_search(default_settings(), game.size));
     add_children(search.root, {{1, 0.5f, 1000, 0.8f}, {2, 0.4f, 500, 0.5f}});
     testing::internal::CaptureStderr();
     search.early_exit_allowed();
@@ -238,8 +245,9 @@ TEST(EarlyExit, SeparatedMessageShowsBothBounds) {
 // them as win rates within 0-100%.
 TEST(Reports, WinRatesStayWithinPercent) {
     SearchMemory memory;
+    PriorSources sources(memory);
     Game game = new_game(9);
-    TreeSearch search(game, default_settings(), memory);
+    TreeSearch search(game, default_settings(), memory, sources.for_search(default_settings(), game.size));
     search.root.counters().visits = 200;
     search.root.counters().black_value_sum = 200 * 1.03;
     TreeNode* high = add_child(search.root, vertex_at(9, "e5"), 0.5f, 100, 100 * 1.04);
@@ -258,6 +266,7 @@ TEST(Reports, WinRatesStayWithinPercent) {
 
 TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
     SearchMemory memory;
+    PriorSources sources(memory);
     struct Case {
         bool network;
         bool after_pass;
@@ -269,7 +278,7 @@ TEST(ObviousMove, NeedsNetworkADominantPriorAndNoPass) {
                    Case{true, true, {0.6f, 0.1f}, false}, Case{true, false, {}, false}}) {
         Game game = new_game(19);
         if (c.after_pass) game.play_pass();
-        TreeSearch search(game, default_settings(), memory);
+        TreeSearch search(game, default_settings(), memory, sources.for_search(default_settings(), game.size));
         search.use_network = c.network;
         for (size_t i = 0; i < c.priors.size(); i++) add_child(search.root, 100 + int(i), c.priors[i]);
         EXPECT_EQ(search.is_obvious_move(), c.obvious);

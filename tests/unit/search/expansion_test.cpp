@@ -9,6 +9,7 @@
 #include "playout/prior_weights.h"
 #include "playout/territory_maps.h"
 #include "search/feature_priors.h"
+#include "search/network_priors.h"
 #include "search/tree_node.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -81,7 +82,7 @@ TEST(CreateChildren, UrgentMovesGetTheLowThreshold) {
     EXPECT_EQ(child_with_move(root, pass_move)->expand_threshold, 15);
 }
 
-TEST(ExpandFromScoredMoves, DropsKoEyesAndSuicideKeepsCaptures) {
+TEST(NetworkCandidates, DropsKoEyesAndSuicideKeepsCaptures) {
     GamePosition pos = empty_position(5);
     place(pos, white, {"a2", "b1", "e4", "d5"});
     place(pos, black, {"a3", "b2", "c1", "d1", "e2"});
@@ -91,13 +92,12 @@ TEST(ExpandFromScoredMoves, DropsKoEyesAndSuicideKeepsCaptures) {
     int capture = vertex_at(5, "a1"), eye = vertex_at(5, "e1"), suicide = vertex_at(5, "e5");
     int plain = vertex_at(5, "c4");
 
-    std::atomic<int> count{0};
-    TreeNode node(pass_move, 0.0f, 15);
-    node.expand_from_scored_moves(&count, pos,
-                                  {{0.5f, capture}, {0.5f, eye}, {0.5f, suicide}, {0.5f, ko}, {0.6f, plain}});
-    EXPECT_EQ(child_moves(node), (std::vector<int>{plain, capture, pass_move}));
-    EXPECT_FLOAT_EQ(child_with_move(node, pass_move)->prior, 0.0f);
-    EXPECT_EQ(count.load(), 3);
+    ScoredMoveList kept =
+        network_candidates(pos, {{0.5f, capture}, {0.5f, eye}, {0.5f, suicide}, {0.5f, ko}, {0.6f, plain}});
+    std::vector<int> moves;
+    for (const ScoredMove& m : kept) moves.push_back(m.vertex);
+    EXPECT_EQ(moves, (std::vector<int>{capture, plain, pass_move}));
+    EXPECT_FLOAT_EQ(kept.back().score, 0.0f);
 }
 
 // Feature priors: every legal non-eye point and pass; pass is scored by the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "search/free_handicap.h"
+#include "search/prior_sources.h"
 #include "search/search_memory.h"
 #include "unit/search/search_fixture.h"
 
@@ -16,8 +17,9 @@ struct Placed {
 
 Placed place(Game& game, int n, const SearchSettings& settings) {
     SearchMemory memory;
+    PriorSources sources(memory);
     testing::internal::CaptureStderr();
-    bool accepted = place_free_handicap(game, settings, memory, n);
+    bool accepted = place_free_handicap(game, settings, memory, sources.for_search(settings, game.size), n);
     return {accepted, testing::internal::GetCapturedStderr()};
 }
 

@@ -9,6 +9,7 @@
 
 #include "board/rng.h"
 #include "search/node_pool.h"
+#include "search/prior_sources.h"
 #include "search/search_memory.h"
 #include "search/tree_node.h"
 #include "search/tree_search.h"
@@ -27,6 +28,7 @@ ScoredMoveList every_point(const Position& pos, float score) {
 
 TEST(NodePool, SecondOfTwoEqualSearchesTakesNoNewChunk) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 3000);
     Game game = new_game(9);
     int nodes[2];
@@ -34,7 +36,7 @@ TEST(NodePool, SecondOfTwoEqualSearchesTakesNoNewChunk) {
     for (int i = 0; i < 2; i++) {
         memory.transposition.clear();
         fix_rng_seed(1);
-        TreeSearch search(game, settings, memory);
+        TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
         testing::internal::CaptureStderr();
         search.think(black, never_resign_flag);
         testing::internal::GetCapturedStderr();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "board/rng.h"
 #include "board/zobrist.h"
 #include "network/neural_net.h"
+#include "search/prior_sources.h"
 #include "search/search_commands.h"
 #include "search/transposition_table.h"
 #include "search/tree_search.h"
@@ -35,12 +40,13 @@ Game middle_game(int size) {
 
 TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 1000);
     Game game = middle_game(9);
     set_side_to_move(game, black);
     int before = stored_visits(memory, game);
     NeuralNet::get();  // its start-up report comes first, as in the engine
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -53,11 +59,12 @@ TEST(Think, CallingThreadRunsPlayoutLimitPlusOne) {
 
 TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 20);
     Game game = middle_game(9);
     ASSERT_EQ(game.to_move, black);
     uint64_t hash = game.hash;
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     search.think(white, 0);
     testing::internal::GetCapturedStderr();
@@ -70,12 +77,13 @@ TEST(Think, MakesTheColourToMoveAndKeepsTheHashInStep) {
 // searches once and the move costs one stone of the block.
 TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.set_time_control(0, 30000, 25, 0);
     game.clock.adjust_time(black, 0, 25);
     int before = stored_visits(memory, game);
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -85,12 +93,13 @@ TEST(Think, ZeroBudgetSearchesOnceAndChargesTheClock) {
 
 TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 1000000);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     game.set_time_control(0, 30000, 25, 0);
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     std::string out = testing::internal::GetCapturedStderr();
@@ -103,10 +112,11 @@ TEST(Think, RootWithoutChildrenPassesAtOnceWithoutCharging) {
 
 TEST(Think, WorkersAddSimulations) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(4, 400);
     Game game = middle_game(9);
     int before = stored_visits(memory, game);
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     int move = search.think(black, 0);
     testing::internal::GetCapturedStderr();
@@ -117,12 +127,13 @@ TEST(Think, WorkersAddSimulations) {
 
 TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(4, 1);
     Game game = middle_game(9);
     uint64_t hash = game.hash;
     int before = stored_visits(memory, game);
     int polls = 0;
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::CaptureStderr();
     search.ponder_until([&] { return ++polls == 300; });
     std::string out = testing::internal::GetCapturedStderr();
@@ -135,16 +146,91 @@ TEST(Ponder, SearchesUntilStoppedAndLeavesTheGameAlone) {
     EXPECT_GT(stored_visits(memory, game), before);
 }
 
+// An evaluator of our own: the given points share most of the prior, the
+// other playable points the rest, the pass nothing. It counts its calls.
+class FakePriors : public PriorSource {
+public:
+    FakePriors(std::vector<int> favoured, bool network) : favoured(std::move(favoured)), network(network) {}
+    bool from_network() const override { return network; }
+    void score_moves(const Position& pos, bool root, const MovesScored& done) override {
+        (root ? roots : inner)++;
+        ScoredMoveList moves;
+        for (int i = 0; i < pos.empty_count; i++) {
+            int v = pos.empty_points[i];
+            if (v == pos.ko_vertex || !pos.not_own_eye(v) || pos.is_suicide(v, pos.to_move)) continue;
+            bool chosen = std::find(favoured.begin(), favoured.end(), v) != favoured.end();
+            moves.push_back({chosen ? 0.9f / favoured.size() : 0.001f, v});
+        }
+        moves.push_back({0.0f, pass_move});
+        done(pos, moves);
+    }
+
+    int roots = 0;
+    int inner = 0;
+
+private:
+    std::vector<int> favoured;
+    bool network;
+};
+
+// One point with nearly all of a network's prior is played after a single
+// simulation; the feature model's priors never make a move obvious.
+TEST(FakePriors, OnePointWithTheNetworksPriorIsPlayedAtOnce) {
+    for (bool network : {true, false}) {
+        SearchMemory memory;
+        SearchSettings settings = test_settings(1, 300);
+        Game game = middle_game(9);
+        int a1 = vertex_at(9, "a1");
+        FakePriors priors({a1}, network);
+        TreeSearch search(game, settings, memory, priors);
+        testing::internal::CaptureStderr();
+        int move = search.think(black, 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(priors.roots, 1) << network;
+        if (network) {
+            EXPECT_EQ(move, a1);
+            EXPECT_EQ(search.root.visit_count(), 1);
+        } else {
+            EXPECT_EQ(search.root.visit_count(), 301);
+            EXPECT_GT(priors.inner, 0);
+        }
+    }
+}
+
+// Two first-line points share a network's prior: the search spends nearly
+// all its visits there, however poor the playouts find them.
+TEST(FakePriors, NetworkSearchSpendsItsVisitsWhereThePriorIs) {
+    SearchMemory memory;
+    SearchSettings settings = test_settings(1, 500);
+    Game game = middle_game(9);
+    int a1 = vertex_at(9, "a1"), j9 = vertex_at(9, "j9");
+    FakePriors priors({a1, j9}, true);
+    fix_rng_seed(1);
+    TreeSearch search(game, settings, memory, priors);
+    testing::internal::CaptureStderr();
+    int move = search.think(black, never_resign_flag);
+    testing::internal::GetCapturedStderr();
+    int favoured = 0, all = 0;
+    for (TreeNode* c = search.root.child(); c != nullptr; c = c->sibling()) {
+        all += c->visit_count();
+        if (c->move == a1 || c->move == j9) favoured += c->visit_count();
+    }
+    EXPECT_TRUE(move == a1 || move == j9) << move;
+    EXPECT_GE(favoured, all * 97 / 100) << favoured << " of " << all;
+    EXPECT_GT(priors.inner, 0);
+}
+
 // A child whose move recreates an earlier position is marked invalid when a
 // simulation first plays it; the playout is credited to its parent.
 TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(7);
     int repeat = vertex_at(7, "b2");
     game.ko_hash_history.restart(game.ko_hash_after(game.to_move, repeat));
     game.ko_hash_history.push_back(game.ko_hash);
-    TreeSearch search(game, settings, memory);
+    TreeSearch search(game, settings, memory, sources.for_search(settings, game.size));
     TreeNode* child = add_child(search.root, repeat, 1.0f);
     add_child(search.root, pass_move, 0.0f);
     search.root.counters().visits = 5;  // above the threshold, below anything stored
@@ -158,11 +244,12 @@ TEST(PlaySimulation, SuperkoChildIsInvalidatedAndParentCredited) {
 
 TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(2, 50);
     Game game = middle_game(9);
     testing::internal::CaptureStderr();
-    int move = search_and_play(game, settings, memory, black, 0);
-    go_command(game, settings, memory);
+    int move = search_and_play(game, settings, memory, sources.for_search(settings, game.size), black, 0);
+    go_command(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 8);
     if (move > 0) {
@@ -173,32 +260,34 @@ TEST(SearchCommands, PlayAndGoPlayTheAnswer) {
 
 TEST(SearchCommands, NoPonderAfterResignationOrWhenOff) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 1);
     Game game = middle_game(9);
     // A ponder search would report on standard error and wait for input.
     game.play(black, resign_move);
     const uint64_t hash = game.hash;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game, settings, memory);
+    ponder_after_reply(game, settings, memory, sources.for_search(settings, game.size));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.hash, hash);
     settings.ponder = false;
     game.play(white, vertex_at(9, "a1"));
     const int moves = game.move_number;
     testing::internal::CaptureStderr();
-    ponder_after_reply(game, settings, memory);
+    ponder_after_reply(game, settings, memory, sources.for_search(settings, game.size));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(game.move_number, moves);
 }
 
 TEST(SearchCommands, AutoStopsAfterTwoPassesYetPlaysOnce) {
     SearchMemory memory;
+    PriorSources sources(memory);
     SearchSettings settings = test_settings(1, 10);
     Game game = middle_game(9);
     game.play(black, pass_move);
     game.play(white, pass_move);
     testing::internal::CaptureStderr();
-    auto_command(game, settings, memory);
+    auto_command(game, settings, memory, sources.for_search(settings, game.size));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.move_number, 9);
     EXPECT_EQ(game.last_move, pass_move);

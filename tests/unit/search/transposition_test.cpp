@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "board/spinlock.h"
+#include "search/prior_sources.h"
 #include "search/transposition_table.h"
 #include "search/tree_search.h"
 #include "unit/search/search_fixture.h"
@@ -200,9 +201,11 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
     game.play(black, vertex_at(7, "b6"));
 
     SearchMemory memory;
+
+    PriorSources sources(memory);
     int stored;
     {
-        TreeSearch first(game, settings, memory);
+        TreeSearch first(game, settings, memory, sources.for_search(settings, game.size));
         for (int i = 0; i < 30; i++) {
             GamePosition position = game;
             first.play_simulation(position, first.root);
@@ -211,7 +214,7 @@ TEST(TranspositionTable, NextSearchStartsFromStoredRoot) {
     }
     EXPECT_GE(stored, 30);
 
-    TreeSearch second(game, settings, memory);
+    TreeSearch second(game, settings, memory, sources.for_search(settings, game.size));
     GamePosition position = game;
     second.play_simulation(position, second.root);
     EXPECT_EQ(second.root.visit_count(), stored + 1);
