@@ -19,6 +19,10 @@ struct SearchSettings {
     int playouts = std::numeric_limits<int>::max();  // 0 also means no limit
     bool ponder = true;
     bool use_network = true;
+    // Between a search's analysis lines. A line sorts the children along its
+    // principal variation by visits, which changes later selections, so a
+    // search that must repeat whatever the machine's speed turns it off.
+    int report_interval_cs = 250;
     TimeSettings time;
     SelectionSettings selection;
 };

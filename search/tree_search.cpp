@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int report_interval_cs = 250;
 constexpr int early_exit_period = 128;
 
 std::vector<std::thread> start_workers(TreeSearch* search) {
@@ -90,7 +89,7 @@ int TreeSearch::think(int colour, int flags) {
     do {
         simulate(position);
         int e = now_cs_since(t0);
-        if (e - last_report > report_interval_cs) {
+        if (e - last_report > settings.report_interval_cs) {
             last_report = e;
             print_analysis_line();
         }

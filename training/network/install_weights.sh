@@ -8,7 +8,9 @@
 # exported to WORKDIR/install/, validated again from the exported file,
 # checked against the C++ reference and the OpenCL pass, and copied to
 # network/weights/ with its sample count in network/weights/trained_samples;
-# then the engine is rebuilt and started once, which runs its self-test.
+# then the engine is rebuilt and started once, which runs its self-test, and
+# the play signature's reference (tests/data/play_signature.txt) is made
+# anew: new weights change the networked searches.
 # Prints the figures of both and exits with status 1 when the checkpoint
 # does not beat the installed weights (nothing is installed then).
 set -euo pipefail
@@ -47,8 +49,9 @@ POCL_CACHE_DIR=${POCL_CACHE_DIR:-/tmp/vexlo-pocl-cache} "$python" "$here/test_ag
     "$build/training/network/net_agreement" "$out/weights.bin" "$repo/tests/data/tools/tygem_game.sgf" >&2
 cp "$out/weights.bin" "$out/self_test_windows.h" "$repo/network/weights/"
 echo "$samples" > "$repo/network/weights/trained_samples"
-cmake --build "$build" --target vexlo -j "$(nproc)" >&2
+cmake --build "$build" --target vexlo signature -j "$(nproc)" >&2
 echo quit | "$build/vexlo" --gtp --threads 1 --noponder > /dev/null
+"$build/bench/signature" 2> /dev/null > "$repo/tests/data/play_signature.txt"
 echo "installed $samples samples. Table row:" >&2
 pct() { awk -v x="$1" 'BEGIN { printf "%.2f%%", 100 * x }'; }
 echo "| $(date -u +%F), $(printf "%'d" "$samples") samples | $(pct "$new1") | $(pct "$new5") | $newloss | $(pct "$newfires") | $(pct "$newright") |"
