@@ -24,7 +24,7 @@
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 #include "network/neural_net.h"
-#include "network/opencl.h"
+#include "network/opencl_engine.h"
 #include "search/feature_priors.h"
 #include "search/network_priors.h"
 #include "search/search_settings.h"
@@ -95,12 +95,6 @@ uint64_t network_fingerprint() {
     return hash;
 }
 
-std::string device_name() {
-    std::string name = cl::Device::getDefault().getInfo<CL_DEVICE_NAME>();
-    while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.pop_back();
-    return name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +141,6 @@ int main(int argc, char** argv) {
     }
     print_tally("networked signature", network);
     std::printf("network fingerprint %016llx on %s\n", static_cast<unsigned long long>(network_fingerprint()),
-                device_name().c_str());
+                selected_device_name().c_str());
     return 0;
 }

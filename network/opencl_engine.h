@@ -121,6 +121,10 @@ VendorMatches vendor_contains(const std::string& vendor);
 // "CPU", "GPU", or "R U SERIOUS?" for any other device type value.
 std::string device_type_name(cl_device_type type);
 
+// The name of the device the start-up chose, as its "Selected device" line
+// gives it.
+std::string selected_device_name();
+
 // The score that chooses the device: vendor points, 100 for a GPU, and ten
 // times the platform's version number.
 int device_score(const std::string& vendor, cl_device_type type, float platform_version);

@@ -47,6 +47,12 @@ std::string trimmed(std::string text) {
     return text;
 }
 
+}  // namespace
+
+std::string selected_device_name() { return trimmed(cl::Device::getDefault().getInfo<CL_DEVICE_NAME>()); }
+
+namespace {
+
 const char* const pocl_cache_message =
     "No OpenCL device: PoCL needs a writable kernel cache folder; "
     "set POCL_CACHE_DIR to one (or give the user a home folder)";

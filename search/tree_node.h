@@ -97,9 +97,9 @@ public:
     void sort_children(int colour);
 
     // Expansion.
-    // Makes the children priors scores for pos, unless the node already has
-    // children, is being expanded, follows two passes, or the calling thread
-    // may not start another expansion.
+    // Makes the children from the moves priors scores for pos, unless the
+    // node already has children, is being expanded, follows two passes, or
+    // the calling thread may not start another expansion.
     void expand(std::atomic<int>* node_count, const Position& pos, PriorSource& priors, bool root);
     // One child a move, the best max_children_per_node by score.
     void create_children(std::atomic<int>* node_count, const Position& pos, ScoredMoveList list);
