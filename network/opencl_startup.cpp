@@ -47,12 +47,6 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-}  // namespace
-
-std::string selected_device_name() { return trimmed(cl::Device::getDefault().getInfo<CL_DEVICE_NAME>()); }
-
-namespace {
-
 const char* const pocl_cache_message =
     "No OpenCL device: PoCL needs a writable kernel cache folder; "
     "set POCL_CACHE_DIR to one (or give the user a home folder)";
@@ -88,6 +82,8 @@ void report_no_device(bool pocl_without_devices) {
 }
 
 }  // namespace
+
+std::string selected_device_name() { return trimmed(cl::Device::getDefault().getInfo<CL_DEVICE_NAME>()); }
 
 bool OpenCLEngine::build_program(const std::string& source) {
     try {
