@@ -11,6 +11,8 @@ controller.
   GtpError. This is the controller's call: match scripts use it.
 - send(), read_reply(), read_stdout(), read_until() and read_stderr_until()
   work on the raw bytes, for transcripts that check every byte.
+- cpu_seconds() is the CPU time the program has used so far, with every
+  process it started.
 """
 
 import os
@@ -22,6 +24,31 @@ import time
 DEFAULT_TIMEOUT = 60.0
 
 GNUGO = ("/usr/games/gnugo", "--mode", "gtp", "--level", "10", "--chinese-rules")
+
+
+def process_tree_cpu_seconds(pid):
+    """User plus system CPU seconds of process pid and of every process it
+    started: those still running, and the ended ones it waited for (counted
+    in their parent's children's times), from /proc."""
+    tick = os.sysconf("SC_CLK_TCK")
+    parents, ticks = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # After the name: state, ppid, ..., utime, stime, cutime, cstime.
+        parents[int(entry)] = int(fields[1])
+        ticks[int(entry)] = sum(int(v) for v in fields[11:15])
+    tree, total = [pid], 0
+    while tree:
+        current = tree.pop()
+        total += ticks.get(current, 0)
+        tree.extend(child for child, parent in parents.items() if parent == current)
+    return total / tick
 
 
 class GtpError(Exception):
@@ -214,6 +241,9 @@ class GtpClient:
             if reader:
                 reader.join(timeout or self.timeout)
         return status
+
+    def cpu_seconds(self):
+        return process_tree_cpu_seconds(self.process.pid)
 
     def remaining_stdout(self):
         return self._stdout.take_all()

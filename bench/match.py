@@ -8,6 +8,10 @@ games. With --handicap N the opponent takes black and N fixed handicap
 stones in every game, and komi is 0.5 unless --komi says otherwise. Every
 player gets --seconds a move through time_settings and time_left; GNU Go
 referees every game (legality, and the score of games that end in passes).
+Each side's wall seconds a move and its CPU seconds a move (user and system
+time of its process and of every process it started, from /proc) are
+printed and kept in the results: equal time is not equal CPU when a side
+runs more threads than it is given, as an OpenCL CPU device may.
 
 After each game it prints the running score, the engine's Elo difference
 with its 95% interval and the SPRT's log-likelihood ratio; the match stops
@@ -126,7 +130,7 @@ def run_game(args, settings, game, log, stop):
     for p in played.players:
         seconds = p.seconds
         times[p.label] = {"moves": len(seconds), "seconds": round(sum(seconds), 2),
-                          "max": round(max(seconds, default=0.0), 2),
+                          "cpu": round(p.cpu_seconds, 2), "max": round(max(seconds, default=0.0), 2),
                           "over": sum(1 for t in seconds if settings.seconds and t > settings.seconds)}
     record = {"game": game, "black": black, "result": result,
               "winner": None if winner is None else (black, white)[winner],
@@ -144,15 +148,24 @@ def run_game(args, settings, game, log, stop):
     return record
 
 
+def cpu_per_move(times):
+    """CPU seconds a move over the games' times, "-" when a record has no
+    CPU count (results written before it was kept)."""
+    if any("cpu" not in t for t in times):
+        return "-"
+    return "%.2f" % (sum(t["cpu"] for t in times) / max(1, sum(t["moves"] for t in times)))
+
+
 def game_line(record, games, tally, sprt):
     points = engine_points(record)
     outcome = "won" if points == 1.0 else "lost" if points == 0.0 else "drew"
     t = record["time"]
-    line = "game %d/%d: engine %s, %s %s (%s), %d moves; s/move engine %.2f (max %.2f), opponent %.2f" % (
+    line = ("game %d/%d: engine %s, %s %s (%s), %d moves; s/move engine %.2f (max %.2f, cpu %s), "
+            "opponent %.2f (cpu %s)") % (
         record["game"], games, "black" if record["black"] == ENGINE else "white", outcome,
         record["result"], record["end"], record["moves"],
-        t[ENGINE]["seconds"] / max(1, t[ENGINE]["moves"]), t[ENGINE]["max"],
-        t[OPPONENT]["seconds"] / max(1, t[OPPONENT]["moves"]))
+        t[ENGINE]["seconds"] / max(1, t[ENGINE]["moves"]), t[ENGINE]["max"], cpu_per_move([t[ENGINE]]),
+        t[OPPONENT]["seconds"] / max(1, t[OPPONENT]["moves"]), cpu_per_move([t[OPPONENT]]))
     if record.get("note"):
         line += "; " + record["note"]
     line += "\n  %.1f-%.1f, %s" % (tally.points(), tally.games - tally.points(),
@@ -188,8 +201,8 @@ def summary(args, settings, records, sprt):
         seconds = sum(r["time"][side]["seconds"] for r in records)
         slowest = max((r["time"][side]["max"] for r in records), default=0.0)
         over = sum(r["time"][side]["over"] for r in records)
-        lines.append("%s time: %.2f s a move, slowest %.2f s%s" % (
-            side, seconds / max(1, moves), slowest,
+        lines.append("%s time: %.2f s a move, slowest %.2f s, cpu %s s a move%s" % (
+            side, seconds / max(1, moves), slowest, cpu_per_move([r["time"][side] for r in records]),
             ", %d moves over %d s" % (over, settings.seconds) if settings.seconds else ""))
     ends = {}
     for r in records:

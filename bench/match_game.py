@@ -9,6 +9,9 @@ until two more passes, and then scored.
 
 Each player gets time_settings 0 S 1 before the game and time_left S 1
 before each of its moves, as a server sends them for S seconds a move.
+Each player's wall seconds are taken for every move, and its CPU seconds
+(its process and every process it started) from the end of the set-up to
+the end of the game, so that thinking between its moves counts too.
 """
 
 import collections
@@ -38,12 +41,14 @@ class Forfeit(Exception):
 
 
 class Player:
-    """One side: its label in the match, its program and its move times."""
+    """One side: its label in the match, its program, its move times and the
+    CPU seconds it used in the game."""
 
     def __init__(self, label, argv, log):
         self.label = label
         self.name = label
         self.seconds = []
+        self.cpu_seconds = 0.0
         self.cleanup_command = "genmove"
         try:
             self.client = GtpClient(argv, timeout=START_TIMEOUT, stderr=log)
@@ -153,6 +158,16 @@ class Game:
         """Returns (winner colour or None for a draw, result text, end, note)."""
         s = self.settings
         self.set_up()
+        cpu_at_start = [p.client.cpu_seconds() for p in self.players]
+        try:
+            return self.play_on(s)
+        finally:
+            for p, start in zip(self.players, cpu_at_start):
+                # A program that was killed has left no count to read.
+                p.cpu_seconds = max(0.0, p.client.cpu_seconds() - start)
+
+    def play_on(self, s):
+        """The game from its first move: play's result."""
         try:
             end, colour = self.phase(1 if s.handicap else 0, False, s.max_moves)
             note = ""

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     int max_threads = argc > 2 ? std::atoi(argv[2]) : default_search_threads();
     Rng rng(zobrist_seed);
     init_zobrist_keys(rng);
+    set_network_compute_units(max_threads);
     NeuralNet* net = NeuralNet::get();
 
     Position pos;

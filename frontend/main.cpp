@@ -11,6 +11,7 @@
 #include "frontend/gtp.h"
 #include "frontend/options.h"
 #include "network/neural_net.h"
+#include "network/opencl_engine.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
 
     PriorWeights::instance();
     PlayoutPatterns::instance();
+    // The network's CPU device shares the engine's --threads cores.
+    set_network_compute_units(search.threads);
     NeuralNet::get();  // ends the process when OpenCL cannot start
 
     Engine* engine = new Engine{Game(), search, {}};

@@ -45,8 +45,9 @@ public:
 // Network sizes shared by the host and the kernels. A padded plane holds
 // board point (y, x) at net_plane_first + y * net_plane_stride + x, zeros
 // around the board; a kernel item computes net_block_outputs outputs at
-// net_block_vectors vectors of net_vector_points points (the kernels'
-// float16), and net_plane_blocks blocks of points cover the board's rows.
+// net_block_vectors vectors of consecutive points, of the kernels' vector
+// width, and blocks of items cover the first net_covered_points points from
+// the board's first row (net_plane_blocks).
 constexpr size_t net_points = 361;
 // The host's input and output vectors: 24 input planes in, 3 result planes
 // out, both in the plain layout c * 361 + y * 19 + x.
@@ -54,17 +55,18 @@ constexpr size_t net_vector_floats = 24 * net_points;
 constexpr int net_plane_stride = 20;
 constexpr int net_plane_first = 48;
 constexpr int net_plane_floats = 480;
-constexpr int net_vector_points = 16;
 constexpr int net_block_outputs = 4;
 constexpr int net_block_vectors = 3;
-constexpr int net_plane_blocks = 8;
-static_assert(net_plane_blocks * net_block_vectors * net_vector_points >= 19 * net_plane_stride,
-              "the blocks cover the board");
+constexpr int net_covered_points = 384;
+static_assert(net_covered_points % (net_block_vectors * 16) == 0, "whole blocks at every vector width");
+static_assert(net_covered_points >= 19 * net_plane_stride, "the blocks cover the board");
 static_assert(net_plane_first >= 2 * net_plane_stride + 2, "5x5 taps above the board stay in the plane");
-static_assert(net_plane_first + net_plane_blocks * net_block_vectors * net_vector_points + 2 * net_plane_stride + 2 <=
-                  net_plane_floats,
+static_assert(net_plane_first + net_covered_points + 2 * net_plane_stride + 2 <= net_plane_floats,
               "5x5 taps below the board stay in the plane");
 constexpr size_t net_padded_floats = 128 * static_cast<size_t>(net_plane_floats);
+
+// The blocks of points a launch covers at a vector width of 4, 8 or 16.
+constexpr int net_plane_blocks(int vector_width) { return net_covered_points / (net_block_vectors * vector_width); }
 
 // The index of board point `point` (y * 19 + x) in a padded plane.
 constexpr int padded_index(int point) { return net_plane_first + point / 19 * net_plane_stride + point % 19; }
@@ -96,6 +98,8 @@ public:
     ThreadDataSlot thread_data;
     std::vector<ConvLayer> layers;
     cl::Program program;
+    // The float vector width the kernels are built for (4, 8 or 16).
+    int vector_width = 16;
     size_t wavefront_size = 0;
     size_t max_workgroup_size = 0;
     std::vector<size_t> max_workgroup_dims;
@@ -120,6 +124,10 @@ VendorMatches vendor_contains(const std::string& vendor);
 
 // "CPU", "GPU", or "R U SERIOUS?" for any other device type value.
 std::string device_type_name(cl_device_type type);
+
+// Holds a CPU device to at most `units` compute units (0: the whole device);
+// takes effect when called before the first OpenCLEngine::get.
+void set_network_compute_units(int units);
 
 // The name of the device the start-up chose, as its "Selected device" line
 // gives it.

@@ -42,7 +42,7 @@ void OpenCLEngine::convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffe
         kernel.setArg(2, layer.buffers[0]);
         kernel.setArg(3, layer.buffers[1]);
         kernel.setArg(4, layer.channels);
-        data.queue.enqueueNDRangeKernel(kernel, cl::NullRange, cl::NDRange(net_plane_blocks, output_blocks),
+        data.queue.enqueueNDRangeKernel(kernel, cl::NullRange, cl::NDRange(net_plane_blocks(vector_width), output_blocks),
                                         cl::NDRange(1, group_blocks));
     } catch (const cl::Error& e) {
         std::cerr << "Error in convolve: " << e.what() << ": " << e.err() << std::endl;

@@ -81,7 +81,39 @@ void report_no_device(bool pocl_without_devices) {
     }
 }
 
+int compute_unit_limit = 0;
+
+// The device the network runs on: a CPU device with more compute units than
+// the limit is partitioned and its first sub-device of that many units
+// used, so that the device's worker threads stay within the engine's share
+// of the machine. Other devices, and a CPU device that refuses the
+// partition, are used whole.
+cl::Device bounded_device(cl::Device device) {
+    const cl_uint units = device.getInfo<CL_DEVICE_MAX_COMPUTE_UNITS>();
+    if (device.getInfo<CL_DEVICE_TYPE>() != CL_DEVICE_TYPE_CPU || compute_unit_limit <= 0 ||
+        static_cast<cl_uint>(compute_unit_limit) >= units) {
+        return device;
+    }
+    const cl_device_partition_property counts[] = {CL_DEVICE_PARTITION_BY_COUNTS, compute_unit_limit,
+                                                   CL_DEVICE_PARTITION_BY_COUNTS_LIST_END, 0};
+    std::vector<cl::Device> parts;
+    std::string failure;
+    try {
+        device.createSubDevices(counts, &parts);
+    } catch (const cl::Error& e) {
+        failure = std::string(" (") + e.what() + ": " + std::to_string(e.err()) + ")";
+    }
+    if (parts.empty()) {
+        std::cerr << "The OpenCL device cannot be held to " << compute_unit_limit << " compute units" << failure
+                  << ": the network uses all " << units << std::endl;
+        return device;
+    }
+    return parts.front();
+}
+
 }  // namespace
+
+void set_network_compute_units(int units) { compute_unit_limit = units; }
 
 std::string selected_device_name() { return trimmed(cl::Device::getDefault().getInfo<CL_DEVICE_NAME>()); }
 
@@ -93,7 +125,7 @@ bool OpenCLEngine::build_program(const std::string& source) {
         return false;
     }
     try {
-        program.build(kernel_build_options.c_str());
+        program.build(kernel_build_options(vector_width).c_str());
     } catch (const cl::Error&) {
         std::cerr << "Error building: " << std::endl
                   << program.getBuildInfo<CL_PROGRAM_BUILD_LOG>(cl::Device::getDefault()) << std::endl;
@@ -165,8 +197,10 @@ bool OpenCLEngine::initialize() {
     std::cerr << "Selected device: " << trimmed(best_device.getInfo<CL_DEVICE_NAME>()) << std::endl;
     std::cerr << "with OpenCL " << version_text << " capability" << std::endl;
 
+    best_device = bounded_device(best_device);
     cl::Context::setDefault(cl::Context(best_device));
     cl::Device::setDefault(best_device);
+    vector_width = kernel_vector_width(best_device.getInfo<CL_DEVICE_NATIVE_VECTOR_WIDTH_FLOAT>());
 
     if (!build_program(kernel_source)) {
         if (is_pocl(best_platform) && pocl_cache_unusable()) std::cerr << pocl_cache_message << std::endl;

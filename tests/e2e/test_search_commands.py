@@ -31,6 +31,19 @@ class SearchCommands(unittest.TestCase):
                 self.assertEqual(engine.command("play w " + move), (False, "illegal move"))
             self.assertRegex(engine.ok("kgs-genmove_cleanup w"), LEGAL_TEXT)
 
+    def test_a_networked_genmove_keeps_to_its_threads(self):
+        # The network's CPU device is held to --threads compute units: the
+        # whole process uses about 2 cores, not every core of the machine.
+        # A loose bound on CPU over wall time, not a timing.
+        with GtpEngine(("--gtp", "--threads", "2", "--noponder", "--playouts", "3000")) as engine:
+            for line in ("boardsize 19", "play b k10", "play w c3", "play b r17", "play w e10", "play b o4",
+                         "play w g15"):
+                engine.ok(line)
+            cpu, wall = engine.cpu_seconds(), time.monotonic()
+            engine.ok("genmove b", timeout=300)
+            cores = (engine.cpu_seconds() - cpu) / (time.monotonic() - wall)
+            self.assertLess(cores, 2.5)
+
     def test_closing_input_while_pondering_exits_with_status_1(self):
         with GtpEngine(FAST) as engine:
             engine.ok("boardsize 9")

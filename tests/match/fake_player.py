@@ -4,13 +4,17 @@
 usage: fake_player.py [MOVES [DEAD [LOG]]]
 
 MOVES: the answers to genmove and kgs-genmove_cleanup, in order, separated by
-commas ("exit" ends the program instead of answering); pass once they run
+commas ("exit" ends the program instead of answering, "spin" answers pass
+after a child process has used half a second of CPU); pass once they run
 out. DEAD: the answer to final_status_list dead. LOG: a file that gets every
 command line. Every other command succeeds with an empty answer (so
 fixed_handicap puts no stones).
 """
 
+import subprocess
 import sys
+
+SPIN = "import time\nt = time.process_time()\nwhile time.process_time() - t < 0.5:\n    pass\n"
 
 
 def main():
@@ -30,6 +34,9 @@ def main():
             answer = moves.pop(0) if moves else "pass"
             if answer == "exit":
                 return 1
+            if answer == "spin":
+                subprocess.run([sys.executable, "-c", SPIN], check=True)
+                answer = "pass"
         elif words[0] == "final_status_list":
             answer = dead
         elif words[0] == "known_command":

@@ -65,6 +65,14 @@ class RefereeTest(unittest.TestCase):
                          [("engine", "B+F", "engine"), ("opponent", "W+F", "engine")])
         self.assertIn("engine 2 wins, 0 draws, 0 losses of 2", out)
 
+    def test_cpu_seconds_count_the_processes_a_player_starts(self):
+        status, out, err = self.match(fake("spin"), fake(), "--games", "1")
+        self.assertEqual(status, 0, err)
+        [game] = self.records()
+        self.assertGreaterEqual(game["time"]["engine"]["cpu"], 0.45)
+        self.assertLess(game["time"]["opponent"]["cpu"], 0.3)
+        self.assertRegex(out, r"engine time: [0-9.]+ s a move, slowest [0-9.]+ s, cpu [0-9.]+ s a move")
+
     def test_disputed_dead_stones_are_cleaned_up_before_scoring(self):
         cases = [
             # the engine's dead list, whether the game is played on

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "network/kernel_source.h"
@@ -62,12 +63,18 @@ TEST(OpenCLEngine, DeviceScoresAndNames) {
     EXPECT_FLOAT_EQ(platform_version_number("garbage"), 0.0f);
 }
 
-// Start-up in a fresh process: the report, then the upload on one line.
+// Start-up in a fresh process with an empty kernel cache, as on a first
+// start: the report, then the upload on one line, and nothing else (no
+// message of the kernel build).
 TEST(OpenCLEngineDeathTest, StartUpReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            std::string cache = testing::TempDir() + "vexlo-fresh-cache-XXXXXX";
+            if (mkdtemp(&cache[0]) == nullptr) std::exit(2);
+            setenv("POCL_CACHE_DIR", cache.c_str(), 1);
             started_engine();
+            std::filesystem::remove_all(cache);
             std::exit(0);
         },
         testing::ExitedWithCode(0),
@@ -93,6 +100,33 @@ TEST(OpenCLEngineDeathTest, StartUpReport) {
         "Max workgroup size: [0-9]+\n"
         "Max workgroup dimensions: ([0-9]+ )+\n"
         "Transferring weights to GPU\\.\\.\\.done\n$");
+}
+
+// A CPU device is held to the compute units asked for, and the kernels use
+// its native float width.
+TEST(OpenCLEngineDeathTest, CpuDeviceHeldToTheComputeUnitsAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            set_network_compute_units(2);
+            OpenCLEngine* engine = started_engine();
+            const cl::Device& device = cl::Device::getDefault();
+            if (device.getInfo<CL_DEVICE_TYPE>() != CL_DEVICE_TYPE_CPU) std::exit(0);
+            const cl::Device parent = device.getInfo<CL_DEVICE_PARENT_DEVICE>();
+            const cl_uint whole = (parent() == nullptr ? device : parent).getInfo<CL_DEVICE_MAX_COMPUTE_UNITS>();
+            const bool held = device.getInfo<CL_DEVICE_MAX_COMPUTE_UNITS>() == std::min<cl_uint>(whole, 2);
+            const bool width = engine->vector_width ==
+                               kernel_vector_width(device.getInfo<CL_DEVICE_NATIVE_VECTOR_WIDTH_FLOAT>());
+            std::exit(held && width ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The native width where the kernels can use it, 16 for any other (a GPU
+// may say 1).
+TEST(OpenCLEngine, KernelVectorWidthFollowsTheDevice) {
+    const std::pair<cl_uint, int> cases[] = {{1, 16}, {2, 16}, {4, 4}, {8, 8}, {16, 16}, {32, 16}};
+    for (const auto& [native, width] : cases) EXPECT_EQ(kernel_vector_width(native), width) << native;
 }
 
 TEST(OpenCLEngineDeathTest, MissingPlatformOrDeviceSaysWhatToInstallOrSet) {
