@@ -14,8 +14,9 @@ public:
     // The instance; the first call starts OpenCL and uploads the weights.
     static NeuralNet* get();
 
-    // The 24 input planes of a 19x19 position for its side to move; needs no
-    // device. When ladder is given it receives the address of plane 19.
+    // The input planes (input_plane_table.h) of a 19x19 position for its side
+    // to move; needs no device. When ladder is given it receives the address
+    // of the ladder plane.
     static void gather_input_planes(const Position& pos, InputPlanes& planes, const InputPlane** ladder = nullptr);
 
     // With a cache, an evaluation it holds is taken from it and a new one is
