@@ -130,6 +130,19 @@ TEST(SelectChild, NetworkModeValueOfVisitedChild) {
     EXPECT_EQ(root.select_child(white, true, SelectionSettings()), weak);
 }
 
+TEST(ResultValue, WinsGainTheirScoreShareAndBothSidesAddUpToOne) {
+    struct Case {
+        float score;
+        double black_value;
+    };
+    for (Case c : {Case{0.2f, 1.01}, Case{-0.4f, -0.02}, Case{0.0f, 0.5}, Case{1.0f, 1.05}}) {
+        const double for_black = result_value<double>(black, c.score);
+        const double for_white = result_value<double>(white, c.score);
+        EXPECT_NEAR(for_black, c.black_value, 1e-7) << "score " << c.score;
+        EXPECT_NEAR(for_black + for_white, 1.0, 1e-7) << "score " << c.score;
+    }
+}
+
 struct AmafCase {
     int colour;
     float score;
