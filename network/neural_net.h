@@ -8,6 +8,10 @@
 #include "network/eval_request.h"
 #include "network/input_planes.h"
 
+// Which symmetries of a position get_scored_moves evaluates: the identity,
+// one drawn at random, or all eight with their scores averaged.
+enum class SymmetryMode { identity, random, average };
+
 // The network front: move priors of 19x19 positions from the OpenCL engine.
 class NeuralNet {
 public:
@@ -23,8 +27,7 @@ public:
     // stored in it.
     ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry,
                                      EvalCache* cache = nullptr);
-    // Mode 0: identity symmetry; 1: one random symmetry; 2: mean of all 8.
-    ScoredMoveList get_scored_moves(const Position& pos, int mode, EvalCache* cache = nullptr);
+    ScoredMoveList get_scored_moves(const Position& pos, SymmetryMode mode, EvalCache* cache = nullptr);
     // Evaluates pos under one random symmetry and hands the scored moves to
     // done; nothing happens for a board other than 19x19. The symmetry is
     // drawn before the cache is asked, so a hit leaves the draws as they were.
