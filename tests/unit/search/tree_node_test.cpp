@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/spinlock.h"
@@ -131,15 +132,12 @@ TEST(SelectChild, NetworkModeValueOfVisitedChild) {
 }
 
 TEST(ResultValue, WinsGainTheirScoreShareAndBothSidesAddUpToOne) {
-    struct Case {
-        float score;
-        double black_value;
-    };
-    for (Case c : {Case{0.2f, 1.01}, Case{-0.4f, -0.02}, Case{0.0f, 0.5}, Case{1.0f, 1.05}}) {
-        const double for_black = result_value<double>(black, c.score);
-        const double for_white = result_value<double>(white, c.score);
-        EXPECT_NEAR(for_black, c.black_value, 1e-7) << "score " << c.score;
-        EXPECT_NEAR(for_black + for_white, 1.0, 1e-7) << "score " << c.score;
+    // (normalised score, its value to black)
+    const std::pair<float, double> cases[] = {{0.2f, 1.01}, {-0.4f, -0.02}, {0.0f, 0.5}, {1.0f, 1.05}};
+    for (const auto& [score, black_value] : cases) {
+        const double for_black = result_value<double>(black, score);
+        EXPECT_NEAR(for_black, black_value, 1e-7) << "score " << score;
+        EXPECT_NEAR(for_black + result_value<double>(white, score), 1.0, 1e-7) << "score " << score;
     }
 }
 
