@@ -63,19 +63,19 @@ int main(int argc, char** argv) {
 
     Position pos;
     pos.init(19, 7.5f);
-    net->get_scored_moves(pos, 2);  // builds the kernels
+    net->get_scored_moves(pos, SymmetryMode::average);  // builds the kernels
 
     int evaluations = 0;
     SteadyClock::time_point t0 = SteadyClock::now();
     while (seconds_since(t0) < seconds) {
-        net->get_scored_moves(pos, 1);
+        net->get_scored_moves(pos, SymmetryMode::random);
         evaluations++;
     }
     std::printf("netbench evaluations: %.1f p/s\n", evaluations / seconds_since(t0));
 
     t0 = SteadyClock::now();
     const int roots = 5;
-    for (int i = 0; i < roots; i++) net->get_scored_moves(pos, 2);
+    for (int i = 0; i < roots; i++) net->get_scored_moves(pos, SymmetryMode::average);
     std::printf("root expansion (8 passes): %.1f ms\n", seconds_since(t0) / roots * 1000.0);
 
     for (int threads = 1; threads <= max_threads; threads *= 2) {

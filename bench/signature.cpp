@@ -87,7 +87,7 @@ void print_tally(const char* name, const Tally& tally) {
 uint64_t network_fingerprint() {
     Game game = record_position(record_moves[0]);
     uint64_t hash = 0;
-    for (const ScoredMove& m : NeuralNet::get()->get_scored_moves(game, 2)) {
+    for (const ScoredMove& m : NeuralNet::get()->get_scored_moves(game, SymmetryMode::average)) {
         uint32_t bits;
         std::memcpy(&bits, &m.score, sizeof(bits));
         hash = mix(mix(hash, static_cast<uint64_t>(m.vertex)), bits);

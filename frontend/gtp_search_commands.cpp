@@ -8,6 +8,7 @@
 #include "frontend/gtp_handlers.h"
 #include "search/free_handicap.h"
 #include "search/search_commands.h"
+#include "search/tree_search.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void gtp_kgs_genmove_cleanup(const std::string& command, int id, Engine& engine)
     int colour;
     if (!read_move_colour(command, id, colour) || refuse_long_game(id, game)) return;
     clear_pass_count(game);
-    search_and_play(game, engine.search, engine.memory, engine.priors(), colour, 1,
+    search_and_play(game, engine.search, engine.memory, engine.priors(), colour, avoid_pass_flag,
                     [&](int move) { reply_move(id, game, move); });
 }
 

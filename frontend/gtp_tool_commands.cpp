@@ -39,7 +39,7 @@ void gtp_netbench(const std::string&, int id, Engine& engine) {
 }
 
 void gtp_predict(const std::string&, int id, Engine& engine) {
-    NeuralNet::get()->get_scored_moves(engine.game, 2);
+    NeuralNet::get()->get_scored_moves(engine.game, SymmetryMode::average);
     gtp_reply_success(id);
 }
 

@@ -8,8 +8,8 @@
 
 #include "network/input_planes.h"
 
-// The key of one evaluation: the whole network input (the 24 planes) and the
-// symmetry it is seen under. Never 0.
+// The key of one evaluation: the whole network input (every input plane) and
+// the symmetry it is seen under. Never 0.
 uint64_t eval_cache_key(const InputPlanes& planes, int symmetry);
 
 struct EvalCacheCounts {

@@ -31,10 +31,10 @@ void write_planes(const InputPlanes& planes, int symmetry, std::vector<float>& i
 namespace {
 
 void set_liberty_plane(InputPlanes& planes, int first, int libs, int index) {
-    if (libs > 0) planes[first + std::min(libs, 4) - 1].set(index);
+    if (libs > 0) planes[first + std::min(libs, liberty_plane_group) - 1].set(index);
 }
 
-// Plane 19 at empty point v: an own string in atari next to v that could
+// The ladder plane at empty point v: an own string in atari next to v that could
 // escape there, with v having exactly two empty neighbours, caught in a
 // ladder.
 bool ladder_point(const Position& pos, int own, int v) {
@@ -60,34 +60,34 @@ void NeuralNet::gather_input_planes(const Position& pos, InputPlanes& planes, co
             const int v = pos.vertex_of(x, y);
             const int c = pos.squares[v];
             if (c == empty_point) {
-                planes[0].set(index);
+                planes[empty_plane].set(index);
                 std::pair<int, int> libs = pos.liberties_after_move(own, v);
-                set_liberty_plane(planes, 11, libs.first, index);
-                set_liberty_plane(planes, 15, libs.second, index);
+                set_liberty_plane(planes, own_move_liberty_planes, libs.first, index);
+                set_liberty_plane(planes, opponent_move_liberty_planes, libs.second, index);
                 if (ladder_point(pos, own, v)) planes[ladder_plane].set(index);
             } else {
-                if (c == white && komi_flag) planes[23].set(index);
+                if (c == white && komi_flag) planes[komi_plane].set(index);
                 const int libs = pos.libs_at(v);
                 if (c == own) {
-                    planes[1].set(index);
-                    set_liberty_plane(planes, 3, libs, index);
+                    planes[own_stone_plane].set(index);
+                    set_liberty_plane(planes, own_liberty_planes, libs, index);
                 } else {
-                    planes[2].set(index);
-                    set_liberty_plane(planes, 7, libs, index);
+                    planes[opponent_stone_plane].set(index);
+                    set_liberty_plane(planes, opponent_liberty_planes, libs, index);
                 }
             }
         }
     }
     if (pos.last_move > 0) {
         std::pair<int, int> xy = pos.vertex_to_xy(pos.last_move);
-        planes[21].set(xy.second * 19 + xy.first);
+        planes[last_move_plane].set(xy.second * 19 + xy.first);
         if (pos.prev_move > 0) {
             std::pair<int, int> prev = pos.vertex_to_xy(pos.prev_move);
-            planes[22].set(prev.second * 19 + prev.first);
+            planes[previous_move_plane].set(prev.second * 19 + prev.first);
         }
     }
     if (pos.ko_vertex > 0) {
         std::pair<int, int> xy = pos.vertex_to_xy(pos.ko_vertex);
-        planes[20].set(xy.second * 19 + xy.first);
+        planes[ko_plane].set(xy.second * 19 + xy.first);
     }
 }

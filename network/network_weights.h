@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "network/input_plane_table.h"
+
 // The compiled-in weights: per layer in evaluation order, the weights
 // (o * channels + c) * filter_len + fh * filter_size + fw, then the biases.
 extern "C" const float network_weights[];
@@ -23,7 +25,7 @@ constexpr size_t network_weight_total = 1851395;
 
 // Shape of layer i (0 the input layer, 13 the output layer).
 inline LayerShape network_layer_shape(int i) {
-    if (i == 0) return {24, 128, 5};
+    if (i == 0) return {input_plane_count, 128, 5};
     if (i == network_layer_count - 1) return {128, 3, 3};
     return {128, 128, 3};
 }

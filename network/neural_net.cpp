@@ -70,25 +70,23 @@ ScoredMoveList NeuralNet::evaluate_symmetry(const Position& pos, const InputPlan
     return scored_empty_points(pos, probabilities, symmetry);
 }
 
-ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, int mode, EvalCache* cache) {
+ScoredMoveList NeuralNet::get_scored_moves(const Position& pos, SymmetryMode mode, EvalCache* cache) {
     ScoredMoveList list;
     if (pos.size != 19) return list;
     InputPlanes planes;
     const InputPlane* ladder = nullptr;
     gather_input_planes(pos, planes, &ladder);
-    if (mode == 0) {
-        list = evaluate_symmetry(pos, planes, 0, cache);
-    } else if (mode == 1) {
+    if (mode == SymmetryMode::random) {
         list = evaluate_symmetry(pos, planes, static_cast<int>(global_rng().next() >> 29), cache);
-    } else if (mode == 2) {
+    } else {
         list = evaluate_symmetry(pos, planes, 0, cache);
+    }
+    if (mode == SymmetryMode::average) {
         for (int s = 1; s < 8; s++) {
             ScoredMoveList more = evaluate_symmetry(pos, planes, s, cache);
             for (size_t i = 0; i < list.size(); i++) list[i].score += more[i].score;
         }
         average_over_symmetries(list.begin(), list.end());
-    } else {
-        return list;
     }
     for (ScoredMove& m : list) {
         std::pair<int, int> xy = pos.vertex_to_xy(m.vertex);

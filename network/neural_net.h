@@ -8,22 +8,26 @@
 #include "network/eval_request.h"
 #include "network/input_planes.h"
 
+// Which symmetries of a position get_scored_moves evaluates: the identity,
+// one drawn at random, or all eight with their scores averaged.
+enum class SymmetryMode { identity, random, average };
+
 // The network front: move priors of 19x19 positions from the OpenCL engine.
 class NeuralNet {
 public:
     // The instance; the first call starts OpenCL and uploads the weights.
     static NeuralNet* get();
 
-    // The 24 input planes of a 19x19 position for its side to move; needs no
-    // device. When ladder is given it receives the address of plane 19.
+    // The input planes (input_plane_table.h) of a 19x19 position for its side
+    // to move; needs no device. When ladder is given it receives the address
+    // of the ladder plane.
     static void gather_input_planes(const Position& pos, InputPlanes& planes, const InputPlane** ladder = nullptr);
 
     // With a cache, an evaluation it holds is taken from it and a new one is
     // stored in it.
     ScoredMoveList evaluate_symmetry(const Position& pos, const InputPlanes& planes, int symmetry,
                                      EvalCache* cache = nullptr);
-    // Mode 0: identity symmetry; 1: one random symmetry; 2: mean of all 8.
-    ScoredMoveList get_scored_moves(const Position& pos, int mode, EvalCache* cache = nullptr);
+    ScoredMoveList get_scored_moves(const Position& pos, SymmetryMode mode, EvalCache* cache = nullptr);
     // Evaluates pos under one random symmetry and hands the scored moves to
     // done; nothing happens for a board other than 19x19. The symmetry is
     // drawn before the cache is asked, so a hit leaves the draws as they were.

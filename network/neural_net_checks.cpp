@@ -9,7 +9,7 @@
 bool NeuralNet::self_test(const Position& pos) {
     diag_printf("OpenCL self-test: ");
     NeuralNet::get();
-    ScoredMoveList list = get_scored_moves(pos, 0);
+    ScoredMoveList list = get_scored_moves(pos, SymmetryMode::identity);
     bool passed = list.size() >= 73;
     if (passed) {
         const double d4 = list[60].score;
@@ -30,6 +30,6 @@ void print_benchmark_line(int cs) {
 
 void NeuralNet::benchmark(const Position& pos) {
     const uint32_t t0 = tick_count();
-    for (int i = 0; i < 1000; i++) get_scored_moves(pos, 1);
+    for (int i = 0; i < 1000; i++) get_scored_moves(pos, SymmetryMode::random);
     print_benchmark_line(elapsed_cs(static_cast<int32_t>(t0), static_cast<int32_t>(tick_count())));
 }

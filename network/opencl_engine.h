@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "network/input_plane_table.h"
 #include "network/opencl.h"
 
 struct EvalRequest;
@@ -49,9 +50,9 @@ public:
 // width, and blocks of items cover the first net_covered_points points from
 // the board's first row (net_plane_blocks).
 constexpr size_t net_points = 361;
-// The host's input and output vectors: 24 input planes in, 3 result planes
+// The host's input and output vectors: the input planes in, 3 result planes
 // out, both in the plain layout c * 361 + y * 19 + x.
-constexpr size_t net_vector_floats = 24 * net_points;
+constexpr size_t net_vector_floats = input_plane_count * net_points;
 constexpr int net_plane_stride = 20;
 constexpr int net_plane_first = 48;
 constexpr int net_plane_floats = 480;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int input_channels = 24;
+constexpr int input_channels = input_plane_count;
 constexpr int result_channels = 3;
 static_assert(net_vector_floats >= input_channels * net_points, "the host vectors hold the input planes");
 

@@ -63,9 +63,9 @@ inline std::vector<double> convolve(const Layer& layer, const std::vector<double
     return out;
 }
 
-// The whole network on the first 24 planes of input; returns 3 x 361 outputs.
+// The whole network on the input planes; returns 3 x 361 outputs.
 inline std::vector<double> forward(const std::vector<Layer>& layers, const std::vector<float>& input) {
-    std::vector<double> act(input.begin(), input.begin() + 24 * points);
+    std::vector<double> act(input.begin(), input.begin() + input_plane_count * points);
     for (const Layer& layer : layers) act = convolve(layer, act);
     return act;
 }
@@ -81,19 +81,19 @@ inline std::vector<double> softmax(const std::vector<double>& values) {
     return out;
 }
 
-// The input of the empty board with black to move, komi 7.5: plane 0 full,
-// planes 12 and 16 at the corners, 13 and 17 on the other edge points, 14
-// and 18 inside.
+// The input of the empty board with black to move, komi 7.5: the empty
+// plane full, and each point in the own and the opponent's move liberty
+// planes of its 2, 3 or 4 liberties.
 inline std::vector<float> empty_board_input() {
-    std::vector<float> input(24 * points, 0.0f);
+    std::vector<float> input(input_plane_count * points, 0.0f);
     for (int y = 0; y < board; y++) {
         for (int x = 0; x < board; x++) {
             int edges = (x == 0 || x == board - 1) + (y == 0 || y == board - 1);
             int libs = 4 - edges;
             int b = y * board + x;
-            input[0 * points + b] = 1.0f;
-            input[(10 + libs) * points + b] = 1.0f;
-            input[(14 + libs) * points + b] = 1.0f;
+            input[empty_plane * points + b] = 1.0f;
+            input[(own_move_liberty_planes + libs - 1) * points + b] = 1.0f;
+            input[(opponent_move_liberty_planes + libs - 1) * points + b] = 1.0f;
         }
     }
     return input;

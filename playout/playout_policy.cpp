@@ -11,6 +11,10 @@
 
 namespace {
 
+// What a pick or a scan returns when it finds nothing: neither a point nor
+// pass_move or resign_move.
+constexpr int no_pick = -3;
+
 // Appends the tactical replies to the opponent's move at lm.
 void gather_tactical(Position& pos, int c, int lm, Rng& rng) {
     const int o = 1 - c;
@@ -129,7 +133,7 @@ int pick_from(const Position& pos, float x) {
     for (const PlayoutWeight& entry : pos.playout_weights) {
         if (entry.cumulative > x) return entry.vertex;
     }
-    return -2;
+    return no_pick;
 }
 
 // An empty point the random phase may consider for colour c. The judgement
@@ -171,7 +175,7 @@ int scan_empty(const Position& pos, int c, bool backward, int start) {
             if (acceptable<judgement>(pos, c, pos.empty_points[i])) return pos.empty_points[i];
         }
     }
-    return -1;
+    return no_pick;
 }
 
 // Weight of a random point; negative when the point is dropped.
@@ -210,7 +214,7 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors) {
         float x = unit_draw(rng.next()) * total;
         if (!pos.playout_weights.empty()) {
             int chosen = pick_from(pos, x);
-            if (chosen > 0) return pos.play_unhashed(chosen);
+            if (chosen != no_pick) return pos.play_unhashed(chosen);
         }
     }
 
@@ -220,7 +224,7 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors) {
         bool backward = below_draw(2, rng.next()) == 1;
         int start = static_cast<int>(below_draw(static_cast<uint32_t>(pos.empty_count), rng.next()));
         int v = scan_empty<judgement>(pos, c, backward, start);
-        if (v < 0) return pos.play_unhashed(pass_move);
+        if (v == no_pick) return pos.play_unhashed(pass_move);
         float w = random_point_weight(pos, c, v, weights, factors);
         if (w < 0.0f) continue;
         total += w;
@@ -230,7 +234,7 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors) {
     pos.playout_weights.push_back({pass_move, total});
     float x = unit_draw(rng.next()) * total;
     int chosen = pick_from(pos, x);
-    return pos.play_unhashed(chosen == -2 ? pass_move : chosen);
+    return pos.play_unhashed(chosen == no_pick ? pass_move : chosen);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ bool NetworkPriors::can_expand() { return OpenCLEngine::get()->can_queue(); }
 void NetworkPriors::score_moves(const Position& pos, bool root, const MovesScored& done) {
     EvalCache* cache = &network_eval_cache();
     if (root) {
-        done(pos, network_candidates(pos, NeuralNet::get()->get_scored_moves(pos, 2, cache)));
+        done(pos, network_candidates(pos, NeuralNet::get()->get_scored_moves(pos, SymmetryMode::average, cache)));
         return;
     }
     NeuralNet::get()->request_evaluation(

@@ -10,9 +10,10 @@ struct SearchSettings;
 // What the GTP search commands do besides reading arguments and replying;
 // every search shares the game's memory and takes the priors given.
 
-// genmove (flags 0) and kgs-genmove_cleanup (flags 1): searches for colour,
-// plays the answer, hands it to reply (-1 pass, -2 resign) and frees the
-// tree only then, so that the reply does not wait for it.
+// genmove (no flags) and kgs-genmove_cleanup (avoid_pass_flag, the flags of
+// TreeSearch::think): searches for colour, plays the answer, hands it to
+// reply (a point, pass_move or resign_move) and frees the tree only then, so
+// that the reply does not wait for it.
 int search_and_play(Game& game, const SearchSettings& settings, SearchMemory& memory, PriorSource& priors,
                     int colour, int flags, const std::function<void(int move)>& reply = nullptr);
 

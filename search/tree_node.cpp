@@ -215,9 +215,9 @@ void TreeNode::update_amaf(const Playout& playout, int colour) {
 // Children live as long as the tree, so the snapshot stays good.
 void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout, int colour) {
     const VertexSet& marked = colour == black ? playout.black_first_moves : playout.white_first_moves;
-    float s = playout.normalized_score;
-    bool won = colour == black ? s > 0.0f : s < 0.0f;
-    float win_amount = win_value(std::fabs(s));
+    const float s = playout.normalized_score;
+    const bool won = colour == black ? s > 0.0f : s < 0.0f;
+    const float credit = result_value<float>(colour, s);
     TreeNode* credited[ChildSnapshot::capacity];
     int count = 0;
     for (int i = 0; i < children.count; i++) {
@@ -230,8 +230,7 @@ void TreeNode::update_amaf(const ChildSnapshot& children, const Playout& playout
         TreeNode* c = credited[i];
         NodeCounters& counters = c->counters();
         add_atomic(counters.amaf_visits, 1);
-        if (won) add_atomic(counters.amaf_wins, win_amount);
-        if (s == 0.0f) add_atomic(counters.amaf_wins, 0.5);
+        if (won || s == 0.0f) add_atomic(counters.amaf_wins, credit);
     }
 }
 

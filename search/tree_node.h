@@ -28,6 +28,17 @@ Real win_value(Real abs_score) {
     return Real(1) + Real(score_share) * abs_score;
 }
 
+// The value to colour of a playout of normalised score s (from black's
+// side): win_value for a win, one half for a draw, and for a loss the share
+// of the score alone (below 0), so that black's and white's add up to 1.
+template <typename Real>
+Real result_value(int colour, float s) {
+    const float own = colour == black ? s : -s;
+    if (own > 0.0f) return win_value<Real>(own);
+    if (own == 0.0f) return Real(0.5);
+    return Real(score_share) * own;
+}
+
 // The children of a node as one consistent read of its list.
 struct ChildSnapshot {
     // Nodes have at most 35 children; the room beyond covers hand-built

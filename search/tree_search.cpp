@@ -173,19 +173,18 @@ Playout TreeSearch::play_simulation(GamePosition& position, TreeNode& node) {
     }
     if (amaf) node.update_amaf(children, result, colour);
 
-    float s = result.normalized_score;
+    const float s = result.normalized_score;
     NodeCounters& counters = node.counters();
     {
         SpinLockGuard guard(counters.lock);
         add_locked(counters.visits, 1);
-        add_locked(counters.black_value_sum, score_share * s);
-        if (s > 0.0f) add_locked(counters.black_value_sum, 1.0);
-        if (s == 0.0f) add_locked(counters.black_value_sum, 0.5);
+        add_locked(counters.black_value_sum, result_value<double>(black, s));
     }
-    // The AMAF counters have writers without the lock anyway.
+    // The AMAF counters have writers without the lock anyway. The node's own
+    // count the wins of the side that moved into it (not its draws).
     add_atomic(counters.amaf_visits, 1);
-    if (colour == white && s > 0.0f) add_atomic(counters.amaf_wins, win_value<double>(s));
-    if (colour == black && s < 0.0f) add_atomic(counters.amaf_wins, win_value<double>(-s));
+    const int mover = 1 - colour;
+    if (mover == black ? s > 0.0f : s < 0.0f) add_atomic(counters.amaf_wins, result_value<double>(mover, s));
     table.store_after_backup(hash, node);
     return result;
 }

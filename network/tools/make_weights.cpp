@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
     std::vector<reference::Layer> layers = reference::layers_of(blob.data());
     std::vector<float> input = reference::empty_board_input();
-    std::vector<double> act(input.begin(), input.begin() + 24 * reference::points);
+    std::vector<double> act(input.begin(), input.begin() + input_plane_count * reference::points);
     for (int i = 0; i < network_layer_count; i++) {
         reference::Layer& layer = layers[i];
         float* w = blob.data() + network_layer_offset(i);

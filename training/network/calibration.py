@@ -68,7 +68,7 @@ def obvious_moves(probabilities, planes, played):
 def symmetry_average(logits_of, planes):
     """(n, 361) policy averaged over the 8 symmetries by board index, each a softmax over all points.
 
-    logits_of maps input planes (n, 24, 361) to the policy logits (n, 361) as a tensor.
+    logits_of maps input planes (n, PLANES, 361) to the policy logits (n, 361) as a tensor.
     """
     total = np.zeros(planes.shape[0:1] + (netlib.POINTS,))
     for s in range(8):

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "network/input_plane_table.h"
 #include "tools/example_collector.h"
 
 // The examples file: the magic, then records of the three moves (int16, y *
-// 19 + x, little-endian) and the 24 x 361 plane bits packed LSB first, bit
-// p * 361 + i of plane p at board index i.
+// 19 + x, little-endian) and the input_plane_count x 361 plane bits packed
+// LSB first, bit p * 361 + i of plane p at board index i.
 constexpr char example_file_magic[8] = {'V', 'X', 'N', 'E', 'T', 'E', 'X', '1'};
-constexpr int example_plane_bytes = (24 * 361 + 7) / 8;
+constexpr int example_plane_bytes = (input_plane_count * 361 + 7) / 8;
 constexpr int example_record_bytes = 6 + example_plane_bytes;
 
 inline void pack_example(const TrainingExample& example, unsigned char* record) {
@@ -21,7 +22,7 @@ inline void pack_example(const TrainingExample& example, unsigned char* record) 
     }
     unsigned char* bits = record + 6;
     for (int i = 0; i < example_plane_bytes; i++) bits[i] = 0;
-    for (int p = 0; p < 24; p++) {
+    for (int p = 0; p < input_plane_count; p++) {
         for (int i = 0; i < 361; i++) {
             if (example.planes[p][i]) {
                 const int bit = p * 361 + i;

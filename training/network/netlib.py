@@ -9,13 +9,15 @@ import torch.nn.functional as F
 # so that the worker threads inherit it.
 torch.set_flush_denormal(True)
 
+# The engine's input_plane_count (network/input_plane_table.h); a unit test
+# holds the two equal.
 PLANES = 24
 POINTS = 361
 MAGIC = b"VXNETEX1"
 PLANE_BYTES = (PLANES * POINTS + 7) // 8
 RECORD_BYTES = 6 + PLANE_BYTES
 # Layer shapes in evaluation order: (channels, outputs, filter size).
-LAYER_SHAPES = [(24, 128, 5)] + [(128, 128, 3)] * 12 + [(128, 3, 3)]
+LAYER_SHAPES = [(PLANES, 128, 5)] + [(128, 128, 3)] * 12 + [(128, 3, 3)]
 WEIGHT_TOTAL = 1851395
 
 
@@ -82,7 +84,7 @@ class ExampleFile:
         return self.records.shape[0]
 
     def batch(self, indices):
-        """Planes (n, 24, 361) as uint8 and moves (n, 3) as int64 of the records."""
+        """Planes (n, PLANES, 361) as uint8 and moves (n, 3) as int64 of the records."""
         rows = self.records[np.sort(indices)]
         moves = rows[:, :6].copy().view("<i2").astype(np.int64)
         bits = np.unpackbits(rows[:, 6:], axis=1, bitorder="little")[:, : PLANES * POINTS]

@@ -138,7 +138,8 @@ TEST(EvalCache, HitGivesWhatTheEvaluationGives) {
     EXPECT_EQ(cache.counts().hits, 1u);
 
     // The mean of the symmetries takes symmetry 3 from the cache.
-    expect_same_list(net->get_scored_moves(pos, 2, &cache), net->get_scored_moves(pos, 2));
+    expect_same_list(net->get_scored_moves(pos, SymmetryMode::average, &cache),
+                      net->get_scored_moves(pos, SymmetryMode::average));
     EXPECT_EQ(cache.counts().lookups, 10u);
     EXPECT_EQ(cache.counts().hits, 2u);
 }

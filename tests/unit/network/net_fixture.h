@@ -41,13 +41,13 @@ inline double worst_error(const std::vector<float>& device, const std::vector<do
     return worst;
 }
 
-// An input with each of the 24 planes set at random points, edges and
+// An input with each input plane set at random points, edges and
 // corners included.
 inline std::vector<float> random_input(unsigned seed, double density) {
     std::mt19937 rng(seed);
     std::bernoulli_distribution bit(density);
     std::vector<float> input(net_vector_floats, 0.0f);
-    for (size_t i = 0; i < 24 * net_points; i++) input[i] = bit(rng) ? 1.0f : 0.0f;
+    for (size_t i = 0; i < input_plane_count * net_points; i++) input[i] = bit(rng) ? 1.0f : 0.0f;
     return input;
 }
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr SymmetryMode all_modes[] = {SymmetryMode::identity, SymmetryMode::random, SymmetryMode::average};
+
 float score_sum(const ScoredMoveList& list) {
     return std::accumulate(list.begin(), list.end(), 0.0f,
                            [](float sum, const ScoredMove& m) { return sum + m.score; });
@@ -27,7 +29,7 @@ TEST(NeuralNet, SmallBoardsGetNoMovesAndNoRequest) {
     for (int size : {9, 13}) {
         Position pos;
         pos.init(size, 7.5f);
-        for (int mode : {0, 1, 2}) EXPECT_TRUE(net->get_scored_moves(pos, mode).empty());
+        for (SymmetryMode mode : all_modes) EXPECT_TRUE(net->get_scored_moves(pos, mode).empty());
         bool done = false;
         net->request_evaluation(pos, [&done](const Position&, const ScoredMoveList&) { done = true; });
         EXPECT_FALSE(done);
@@ -39,16 +41,15 @@ TEST(NeuralNet, EveryModeScoresEachEmptyPointOnce) {
     started_engine();
     NeuralNet* net = NeuralNet::get();
     Position empty = position_with({}, {}, black);
-    for (int mode : {0, 1, 2}) {
+    for (SymmetryMode mode : all_modes) {
         ScoredMoveList list = net->get_scored_moves(empty, mode);
         ASSERT_EQ(list.size(), 361u);
-        EXPECT_NEAR(score_sum(list), 1.0f, 1e-4) << "mode " << mode;
+        EXPECT_NEAR(score_sum(list), 1.0f, 1e-4) << "mode " << static_cast<int>(mode);
         for (int i = 0; i < 361; i++) EXPECT_EQ(list[i].vertex, empty.vertex_of(i % 19, i / 19));
     }
-    EXPECT_TRUE(net->get_scored_moves(empty, 3).empty());
 
     Position stones = edge_position();
-    ScoredMoveList list = net->get_scored_moves(stones, 0);
+    ScoredMoveList list = net->get_scored_moves(stones, SymmetryMode::identity);
     EXPECT_EQ(list.size(), static_cast<size_t>(stones.empty_count));
     EXPECT_LT(score_sum(list), 1.0f);
 }
@@ -65,7 +66,7 @@ TEST(NeuralNet, AveragedModeIsTheMeanOfTheEightSymmetries) {
         ScoredMoveList list = net->evaluate_symmetry(pos, planes, s);
         for (size_t i = 0; i < list.size(); i++) sum[i] += list[i].score;
     }
-    ScoredMoveList mean = net->get_scored_moves(pos, 2);
+    ScoredMoveList mean = net->get_scored_moves(pos, SymmetryMode::average);
     ASSERT_EQ(mean.size(), sum.size());
     for (size_t i = 0; i < sum.size(); i++) EXPECT_FLOAT_EQ(mean[i].score, sum[i] * 0.125f);
 }
@@ -89,7 +90,7 @@ TEST(NeuralNet, LadderPointsAreSilencedOnlyInTheSynchronousList) {
         }
         return -1.0f;
     };
-    for (int mode : {0, 1, 2}) EXPECT_EQ(score_at(net->get_scored_moves(pos, mode)), 0.0f);
+    for (SymmetryMode mode : all_modes) EXPECT_EQ(score_at(net->get_scored_moves(pos, mode)), 0.0f);
 
     CapturedExpansion captured;
     net->request_evaluation(pos, [&captured](const Position& evaluated, const ScoredMoveList& moves) {
@@ -114,7 +115,7 @@ TEST(NeuralNet, ThreadsEvaluatingAtOnceGetTheSingleThreadResults) {
     std::vector<Position> positions = {edge_position(), position_with({}, {}, black),
                                        position_with({"d4", "q16"}, {"d16", "q4"}, white)};
     std::vector<ScoredMoveList> expected;
-    for (const Position& pos : positions) expected.push_back(net->get_scored_moves(pos, 0));
+    for (const Position& pos : positions) expected.push_back(net->get_scored_moves(pos, SymmetryMode::identity));
 
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
@@ -123,7 +124,7 @@ TEST(NeuralNet, ThreadsEvaluatingAtOnceGetTheSingleThreadResults) {
             OpenCLEngine::get()->init_thread();
             for (int round = 0; round < 3; round++) {
                 size_t k = (t + round) % positions.size();
-                ScoredMoveList list = net->get_scored_moves(positions[k], 0);
+                ScoredMoveList list = net->get_scored_moves(positions[k], SymmetryMode::identity);
                 for (size_t i = 0; i < list.size(); i++) {
                     if (list[i].score != expected[k][i].score || list[i].vertex != expected[k][i].vertex) {
                         mismatches++;

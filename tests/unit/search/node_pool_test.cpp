@@ -26,6 +26,15 @@ ScoredMoveList every_point(const Position& pos, float score) {
     return list;
 }
 
+// The unit tests run the engine with its assertions on (vexlo_checked): a
+// block the pool cannot hand out stops the process.
+TEST(NodePoolDeathTest, UnalignedOrOversizedBlockFailsItsAssertion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (size_t bytes : {NodePool::block_alignment + 1, NodePool::chunk_bytes + NodePool::block_alignment}) {
+        EXPECT_DEATH(NodePool().allocate(bytes), "Assertion") << bytes << " bytes";
+    }
+}
+
 TEST(NodePool, SecondOfTwoEqualSearchesTakesNoNewChunk) {
     SearchMemory memory;
     PriorSources sources(memory);

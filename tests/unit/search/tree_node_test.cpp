@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/spinlock.h"
@@ -128,6 +129,16 @@ TEST(SelectChild, NetworkModeValueOfVisitedChild) {
     TreeNode* weak = add_child(root, 11, 0.4f, 50, 10.0);
     EXPECT_EQ(root.select_child(black, true, SelectionSettings()), strong);
     EXPECT_EQ(root.select_child(white, true, SelectionSettings()), weak);
+}
+
+TEST(ResultValue, WinsGainTheirScoreShareAndBothSidesAddUpToOne) {
+    // (normalised score, its value to black)
+    const std::pair<float, double> cases[] = {{0.2f, 1.01}, {-0.4f, -0.02}, {0.0f, 0.5}, {1.0f, 1.05}};
+    for (const auto& [score, black_value] : cases) {
+        const double for_black = result_value<double>(black, score);
+        EXPECT_NEAR(for_black, black_value, 1e-7) << "score " << score;
+        EXPECT_NEAR(for_black + result_value<double>(white, score), 1.0, 1e-7) << "score " << score;
+    }
 }
 
 struct AmafCase {
