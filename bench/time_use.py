@@ -13,8 +13,11 @@ than the last period loses.
 For every engine move it prints the seconds used and the budget the engine's
 clock gives for that move (computed here from the same settings, the
 time_left report and the engine's own charges, with the engine's lag buffer
-and board-size rule), then per game the time used against the main time and
-whether any move lost on time.
+and board-size rule), then per game the time used against the main time,
+the byo-yomi moves against the time a move of a period or block, and
+whether any move lost on time. Besides the three systems played by default,
+period1, period2 and period5 are byo-yomi with 1, 2 and 5 s periods and no
+main time, canadian1in5 one stone in 5 s.
 
 usage: time_use.py --engine build/vexlo [--size 9] [--threads 8]
                    [--engine-args "--noponder"] [--systems absolute,canadian,byoyomi]
@@ -27,6 +30,7 @@ import shlex
 import subprocess
 import sys
 import time
+from statistics import median
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gtp_client import GNUGO, GtpClient, GtpError, colour_name  # noqa: E402
@@ -36,6 +40,11 @@ SYSTEMS = {
     "absolute": ("time_settings 60 0 0", 60, 0, 0, 0),
     "canadian": ("time_settings 10 10 5", 10, 10, 5, 0),
     "byoyomi": ("kgs-time_settings byoyomi 10 2 3", 10, 2, 0, 3),
+    # Short periods from the first move, as fast server games have them.
+    "period1": ("kgs-time_settings byoyomi 0 1 3", 0, 1, 0, 3),
+    "period2": ("kgs-time_settings byoyomi 0 2 3", 0, 2, 0, 3),
+    "period5": ("kgs-time_settings byoyomi 0 5 3", 0, 5, 0, 3),
+    "canadian1in5": ("time_settings 0 5 1", 0, 5, 1, 0),
 }
 
 LAG_CS = 100  # the engine's default lag buffer
@@ -73,17 +82,18 @@ class EngineClock:
             return q if (a >= 0) == (b > 0) else -q
 
         r, lag, e, b, s, p = self.remaining, self.lag, self.expected, self.byo, self.stones, self.periods
+        margin = min(lag, b // 4)  # what a block or period keeps back
         if b == 0:
             budget = div(r - lag, e)
         elif self.unlimited:
             return NO_LIMIT_CS
         elif self.in_byo:
-            budget = div(r - lag, max(1, self.stones_left)) if s else r - lag
+            budget = div(r - margin, max(1, self.stones_left)) if s else r - margin
         elif s:
             q = div(b, s)
-            budget = div(r - lag + q, e) - lag + q
+            budget = div(r - lag + q, e) - margin + q
         else:
-            budget = b + div((self.periods_left - 1) * b + r - lag, e) - lag
+            budget = b + div((self.periods_left - 1) * b + r - lag, e) - margin
         return max(0, budget)
 
     def stop(self, used_cs):
@@ -224,6 +234,13 @@ def report(system, engine_colour, rows, end):
           " %d moves in byo-yomi" % (len(rows), sum(used), sum(in_main), main, len(used) - len(in_main)))
     print("  slowest move %.2f s, largest excess over budget %+.2f s, %s"
           % (max(used) if used else 0.0, worst, "LOST ON TIME" if lost else "no move lost on time"))
+    in_byo = [r[2] for r in rows if r[4] == "byo"]
+    if in_byo and byo:
+        period = byo / (stones or 1)
+        print("  byo-yomi moves against the %g s a move: median %.2f s (%.0f%%), slowest %.2f s (%.0f%%),"
+              " %d of %d over it"
+              % (period, median(in_byo), 100 * median(in_byo) / period, max(in_byo),
+                 100 * max(in_byo) / period, sum(u > period for u in in_byo), len(in_byo)))
     sys.stdout.flush()
     return lost
 

@@ -52,6 +52,9 @@ int Clock::move_budget(int colour, const TimeSettings& settings) const {
     const int64_t rest = remaining[colour];
     const int64_t moves = moves_expected < 1 ? 1 : moves_expected;
     const int64_t byo = byo_time;
+    // What a byo-yomi block or period keeps back: the lag buffer, but at
+    // most a quarter of the block, so that a short one is still thought in.
+    const int64_t margin = std::min(lag, byo / 4);
     int64_t budget;
     if (byo_time == 0) {
         budget = (rest - lag) / moves;
@@ -60,12 +63,12 @@ int Clock::move_budget(int colour, const TimeSettings& settings) const {
     } else if (in_byo[colour]) {
         // What is left of the block or period, spread over its stones.
         const int64_t stones = byo_stones != 0 ? std::max(1, stones_left[colour]) : 1;
-        budget = (rest - lag) / stones;
+        budget = (rest - margin) / stones;
     } else if (byo_stones != 0) {
         int64_t per_stone = byo / byo_stones;
-        budget = (rest - lag + per_stone) / moves - lag + per_stone;
+        budget = (rest - lag + per_stone) / moves - margin + per_stone;
     } else {
-        budget = byo + ((int64_t{periods_left[colour]} - 1) * byo + rest - lag) / moves - lag;
+        budget = byo + ((int64_t{periods_left[colour]} - 1) * byo + rest - lag) / moves - margin;
     }
     return static_cast<int>(std::clamp<int64_t>(budget, 0, INT32_MAX));
 }

@@ -13,7 +13,9 @@ int elapsed_cs(int32_t start, int32_t end);
 
 // How the clock's budgets are taken.
 struct TimeSettings {
-    int lag_buffer_cs = 100;  // safety margin kept back from every budget
+    // Safety margin kept back from every budget; from a byo-yomi block or
+    // period at most a quarter of it.
+    int lag_buffer_cs = 100;
 };
 
 // Time settings and each colour's remaining time, in centiseconds. A

@@ -48,9 +48,22 @@ bool fill_buffer(InputState& state) {
     }
 }
 
-[[noreturn]] void exit_no_input() {
+// The controller is gone. Search threads may still run, so the process ends
+// without running destructors; both output streams are unbuffered.
+[[noreturn]] void exit_controller_gone() {
     diag_printf("Nothing at other end - exiting\n");
-    std::exit(1);
+    std::_Exit(1);
+}
+
+bool output_hung_up(short revents) { return (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0; }
+
+// Polls without waiting; below 0 on an error.
+int poll_now(pollfd* fds, nfds_t count) {
+    int ready;
+    do {
+        ready = poll(fds, count, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready;
 }
 
 }  // namespace
@@ -84,23 +97,40 @@ bool input_pending() {
     static const bool terminal = isatty(0) != 0;
     InputState& state = input_state();
     if (!state.buffer.empty()) return true;
-    if (state.at_end) exit_no_input();
+    if (state.at_end) exit_controller_gone();
 
-    pollfd fd = {0, POLLIN, 0};
-    int ready;
-    do {
-        ready = poll(&fd, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0 || (fd.revents & (POLLERR | POLLNVAL))) exit_no_input();
+    pollfd fds[2] = {{0, POLLIN, 0}, {1, 0, 0}};
+    const int ready = poll_now(fds, 2);
+    const pollfd& fd = fds[0];
+    if (ready < 0 || (fd.revents & (POLLERR | POLLNVAL)) || output_hung_up(fds[1].revents)) {
+        exit_controller_gone();
+    }
     if (ready == 0) return false;
 
     if (terminal) {
         if (fd.revents & POLLIN) return true;
-        exit_no_input();
+        exit_controller_gone();
     }
     // A pipe or a file that polls ready with nothing to read is at its end.
     int waiting = 0;
-    if (ioctl(0, FIONREAD, &waiting) < 0) exit_no_input();
+    if (ioctl(0, FIONREAD, &waiting) < 0) exit_controller_gone();
     if (waiting > 0) return true;
-    exit_no_input();
+    exit_controller_gone();
+}
+
+void write_output(const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = write(1, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) exit_controller_gone();
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void exit_if_output_gone() {
+    pollfd fd = {1, 0, 0};
+    if (poll_now(&fd, 1) > 0 && output_hung_up(fd.revents)) exit_controller_gone();
 }

@@ -8,8 +8,17 @@
 uint32_t tick_count();
 
 // True when a command is waiting on standard input. Ends the process with
-// status 1 when the other end of standard input is gone.
+// status 1 when the other end of standard input or of standard output is
+// gone.
 bool input_pending();
+
+// Writes all of text to standard output. Ends the process with status 1 when
+// that cannot be done: the controller no longer reads it.
+void write_output(const std::string& text);
+
+// Ends the process with status 1 when nothing reads standard output any more
+// (for searches, which write nothing until they end).
+void exit_if_output_gone();
 
 // The longest line read_input_line hands out.
 constexpr size_t max_input_line = size_t{1} << 20;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/platform.h"
 #include "frontend/gtp.h"
 
 namespace {
@@ -16,7 +17,8 @@ void append_framed(std::string& reply, const std::string& text) {
     if (reply.back() == '\n') reply.pop_back();
 }
 
-// Writes the whole reply in one call so it reaches the controller at once.
+// Writes the whole reply at once; a controller that no longer reads it ends
+// the engine.
 void write_reply(char sign, int id, const char* format, va_list args) {
     std::string reply(1, sign);
     if (id != -1) reply += std::to_string(id);
@@ -33,8 +35,7 @@ void write_reply(char sign, int id, const char* format, va_list args) {
         append_framed(reply, text);
     }
     reply += "\n\n";
-    std::fwrite(reply.data(), 1, reply.size(), stdout);
-    std::fflush(stdout);
+    write_output(reply);
 }
 
 }  // namespace

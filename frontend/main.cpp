@@ -29,13 +29,14 @@ void unbuffer_streams() {
 void show_console_state(const Game& game) {
     game.display();
     game.clock.display();
-    std::fputs("Vexlo: ", stdout);
+    write_output("Vexlo: ");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A controller that closes our output makes writes fail instead.
+    // A controller that closes our output makes writes fail instead, and a
+    // failed write ends the engine.
     std::signal(SIGPIPE, SIG_IGN);
 
     SearchSettings search;

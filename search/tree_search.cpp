@@ -95,7 +95,11 @@ int TreeSearch::think(int colour, int flags) {
         }
         keep = e < budget && i < max_playouts;
         i++;
-        if (keep && i % early_exit_period == 0 && e > budget / 2) keep = !early_exit_allowed();
+        if (i % early_exit_period == 0) {
+            // Nobody would read the move.
+            exit_if_output_gone();
+            if (keep && e > budget / 2) keep = !early_exit_allowed();
+        }
     } while (keep && !obvious);
 
     stop_workers(*this, workers);

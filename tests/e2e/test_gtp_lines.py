@@ -131,18 +131,6 @@ class LineHandling(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         self.assertTrue(result.stdout.startswith(b"= Vexlo\n\n"))
 
-    def test_closed_output_does_not_kill_the_engine(self):
-        # Replies to a controller that stopped reading fail quietly; the
-        # engine still ends normally at the end of its input.
-        import subprocess
-        from gtp_engine import engine_binary
-        process = subprocess.Popen([engine_binary(), "--gtp"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        process.stdout.close()
-        process.stdin.write(b"name\nlist_commands\nboardsize 9\n" * 50)
-        process.stdin.close()
-        self.assertEqual(process.wait(60), 0)
-
     def test_reply_framing_exact_bytes(self):
         out, _, status = run_session([
             "protocol_version", "1 name", "clear_board", "2 clear_board",

@@ -49,6 +49,8 @@ TEST(Clock, ExpectedMovesIsNeverZero) {
     EXPECT_EQ(game.clock.move_budget(black, TimeSettings()), 6000 - 100);
 }
 
+// A byo-yomi block or period keeps back the lag buffer, but at most a quarter
+// of its length; absolute time keeps the whole lag buffer.
 TEST(Clock, MoveBudgets) {
     struct Case {
         const char* name;
@@ -57,6 +59,7 @@ TEST(Clock, MoveBudgets) {
         int remaining;
         int stones_left;
         int expected;
+        int lag = 100;
     };
     const Case cases[] = {
         {"absolute", 180000, 0, 25, 0, false, 180000, 25, 2498},
@@ -72,16 +75,30 @@ TEST(Clock, MoveBudgets) {
         {"periods, part of a period left", 3000, 3000, 0, 5, true, 1000, 0, 900},
         {"periods main time", 60000, 3000, 0, 5, false, 60000, 0, 3000 + (4 * 3000 + 60000 - 100) / 72 - 100},
         {"canadian, time used up", 0, 30000, 25, 0, true, 0, 25, 0},
-        {"periods, lag above period", 0, 50, 0, 3, true, 50, 0, 0},
+        {"periods, lag above period", 0, 50, 0, 3, true, 50, 0, 50 - 50 / 4},
         {"absolute, remaining near the int range", 0, 0, 0, 0, false, INT_MIN + 50, 0, 0},
         {"periods, huge period count", INT_MAX, INT_MAX, 0, INT_MAX, false, INT_MAX, 0, INT_MAX},
+        {"1 s periods", 0, 100, 0, 3, true, 100, 0, 75},
+        {"2 s periods", 0, 200, 0, 3, true, 200, 0, 150},
+        {"5 s periods", 0, 500, 0, 3, true, 500, 0, 400},
+        {"30 s periods, lag buffer 400", 0, 3000, 0, 5, true, 3000, 0, 2600, 400},
+        {"1 s periods, lag buffer 20", 0, 100, 0, 3, true, 100, 0, 80, 20},
+        {"2 s periods, lag buffer 400", 0, 200, 0, 3, true, 200, 0, 150, 400},
+        {"1 s periods, main time", 6000, 100, 0, 3, false, 6000, 0, 100 + (2 * 100 + 6000 - 100) / 72 - 25},
+        {"canadian, 1 stone in 1 s", 0, 100, 1, 0, true, 100, 1, 75},
+        {"canadian, 1 stone in 5 s", 0, 500, 1, 0, true, 500, 1, 400},
+        {"canadian, 25 stones in 10 s", 0, 1000, 25, 0, true, 1000, 25, (1000 - 100) / 25},
+        {"canadian, 1 stone in 2 s, main time", 6000, 200, 1, 0, false, 6000, 1, (6000 - 100 + 200) / 72 - 50 + 200},
+        {"absolute, 1 s left", 180000, 0, 25, 0, false, 100, 25, 0},
     };
     for (const Case& c : cases) {
         Clock clock(19, c.main_time, c.byo_time, c.stones, c.periods);
         clock.in_byo[white] = c.in_byo;
         clock.remaining[white] = c.remaining;
         clock.stones_left[white] = c.stones_left;
-        EXPECT_EQ(clock.move_budget(white, TimeSettings()), c.expected) << c.name;
+        TimeSettings settings;
+        settings.lag_buffer_cs = c.lag;
+        EXPECT_EQ(clock.move_budget(white, settings), c.expected) << c.name;
     }
 }
 
@@ -94,7 +111,7 @@ TEST(Clock, StartsInAFullPeriodWithoutMainTime) {
     EXPECT_EQ(stones.move_budget(black, TimeSettings()), (30000 - 100) / 25);
 
     Clock one_stone(19, 0, 300, 1, 0);
-    EXPECT_EQ(one_stone.move_budget(white, TimeSettings()), 200);
+    EXPECT_EQ(one_stone.move_budget(white, TimeSettings()), 300 - 75);
 
     Clock periods(19, 0, 3000, 0, 5);
     EXPECT_TRUE(periods.in_byo[white]);

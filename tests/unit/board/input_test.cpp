@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,13 +14,17 @@
 // step ends the child with 10 plus the step number.
 namespace {
 
-int pipe_onto_stdin() {
+// Puts a new pipe's reader on standard input (fd 0) or its writer on
+// standard output (fd 1) and returns the other end.
+int pipe_onto(int fd) {
     int fds[2];
     if (pipe(fds) != 0) _exit(3);
-    dup2(fds[0], 0);
-    close(fds[0]);
-    return fds[1];
+    dup2(fds[fd], fd);
+    close(fds[fd]);
+    return fds[1 - fd];
 }
+
+int pipe_onto_stdin() { return pipe_onto(0); }
 
 void send(int fd, const std::string& text) {
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(4);
@@ -118,6 +123,34 @@ void closed_after_last_line() {
     _exit(0);
 }
 
+int pipe_onto_stdout() { return pipe_onto(1); }
+
+void write_after_hang_up() {
+    std::signal(SIGPIPE, SIG_IGN);  // as the engine's entry does
+    const int reader = pipe_onto_stdout();
+    write_output("= Vexlo\n\n");
+    exit_if_output_gone();
+    char reply[16] = {};
+    check(read(reader, reply, sizeof(reply)) == 9 && std::string(reply) == "= Vexlo\n\n", 1);
+    close(reader);
+    write_output("= Vexlo\n\n");
+    _exit(0);
+}
+
+void search_after_hang_up() {
+    close(pipe_onto_stdout());
+    exit_if_output_gone();
+    _exit(0);
+}
+
+void ponder_after_hang_up() {
+    const int writer = pipe_onto_stdin();
+    close(pipe_onto_stdout());
+    input_pending();
+    close(writer);
+    _exit(0);
+}
+
 class InputPoll : public testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -137,6 +170,14 @@ TEST_F(InputPoll, ClosedWriterEndsTheProgram) {
     EXPECT_EXIT(closed_writer(), testing::ExitedWithCode(1), "^Nothing at other end - exiting\n$");
     EXPECT_EXIT(closed_after_last_line(), testing::ExitedWithCode(1),
                 "^Nothing at other end - exiting\n$");
+}
+
+// Output whose reader is gone: a write, the search's check and the ponder's
+// poll each end the program.
+TEST_F(InputPoll, ClosedReaderEndsTheProgram) {
+    EXPECT_EXIT(write_after_hang_up(), testing::ExitedWithCode(1), "^Nothing at other end - exiting\n$");
+    EXPECT_EXIT(search_after_hang_up(), testing::ExitedWithCode(1), "^Nothing at other end - exiting\n$");
+    EXPECT_EXIT(ponder_after_hang_up(), testing::ExitedWithCode(1), "^Nothing at other end - exiting\n$");
 }
 
 }  // namespace

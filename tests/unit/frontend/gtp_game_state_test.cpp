@@ -107,7 +107,7 @@ TEST_F(GtpGameState, TimeCommandsGiveBudgets) {
         {{"kgs-time_settings byoyomi 0 5 0"}, no_limit_budget},
         {{"kgs-time_settings none"}, no_limit_budget},
         // Byo-yomi without main time, before any time_left.
-        {{"time_settings 0 3 1"}, 300 - 100},
+        {{"time_settings 0 3 1"}, 300 - 300 / 4},
         {{"kgs-time_settings byoyomi 0 30 3"}, 3000 - 100},
         // Byo-yomi after time_left: what is left of the period.
         {{"kgs-time_settings byoyomi 30 5 3", "time_left b 1 1"}, 0},
