@@ -180,11 +180,6 @@ def command_word(line):
     return words[0].decode("latin-1").lower() if words else ""
 
 
-def without_result(record):
-    # The result is scored with random playouts.
-    return re.sub(r"RE\[[^]]*\]", "", record)
-
-
 class HostileInput(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -211,7 +206,7 @@ class HostileInput(unittest.TestCase):
         success, record = self.engine.command("printsgf")
         self.assertTrue(success)
         moves = len(re.findall(r";[BW]\[", record))
-        return board, moves, without_result(record)
+        return board, moves, record
 
     def check_row(self, line, expect, before):
         answer = self.answer(line)
