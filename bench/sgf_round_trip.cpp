@@ -23,7 +23,7 @@ namespace {
 std::string record(const Game& game) {
     global_rng().seed(271828);
     OwnershipStats ownership;
-    return game_to_sgf(game, [&ownership](const Position& end) { return seeded_final_score(end, ownership); });
+    return game_to_sgf(game, [&ownership](const Position& end) { return final_score(end, ownership); });
 }
 
 bool same_game(const Game& a, const Game& b) {

@@ -43,6 +43,14 @@ public:
     FixedList<PlayoutWeight, 256> playout_weights;
 };
 
+// Whether a komi can be played on a board of the size: one beyond the
+// board's points cannot change a result, and is refused wherever it comes
+// from (the komi command, a record's KM).
+inline bool komi_fits(double komi, int size) {
+    const double points = static_cast<double>(size) * size;
+    return komi >= -points && komi <= points;
+}
+
 // A Position with the ko hashes of every position since init or clear, for
 // the positional superko test.
 class GamePosition : public Position {

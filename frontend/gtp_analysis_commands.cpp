@@ -99,7 +99,7 @@ void gtp_printsgf(const std::string& command, int id, Engine& engine) {
     std::string word, file_name;
     in >> word >> file_name;
     const PositionScore score = [&engine](const Position& end) {
-        return seeded_final_score(end, engine.memory.ownership);
+        return final_score(end, engine.memory.ownership);
     };
     if (file_name.empty()) {
         // The record's own last line end is the reply's.

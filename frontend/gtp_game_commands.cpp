@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,8 +39,7 @@ void gtp_komi(const std::string& command, int id, Engine& engine) {
     std::string word;
     float komi;
     in >> word >> komi;
-    // More komi than the board has points cannot change a result.
-    if (!in || !(std::fabs(komi) <= static_cast<float>(game.size * game.size))) {
+    if (!in || !komi_fits(komi, game.size)) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }

@@ -28,6 +28,8 @@ std::vector<bool> stones_lost(const Position& pos, OwnershipStats& ownership) {
         Position copy = pos;
         Playout playout;
         if constexpr (judgement) {
+            // The game's own passes do not count towards the playout's end.
+            copy.passes = 0;
             playout.run_judgement(copy, ownership);
         } else {
             playout.run(copy, true, false, ownership);
@@ -48,6 +50,18 @@ std::vector<bool> stones_lost(const Position& pos, OwnershipStats& ownership) {
     return dead;
 }
 
+// The judgement marks whole strings: a string with one stone judged dead is
+// dead, so the score removes what final_status_list names.
+void mark_whole_strings(const Position& pos, std::vector<bool>& dead) {
+    for (int x = 0; x < pos.size; x++) {
+        for (int y = 0; y < pos.size; y++) {
+            const int v = pos.vertex_of(x, y);
+            if (!dead[v] || (pos.squares[v] != black && pos.squares[v] != white)) continue;
+            pos.for_each_stone(v, [&dead](int stone) { dead[stone] = true; });
+        }
+    }
+}
+
 float score_without(const Position& pos, const std::vector<bool>& dead) {
     Position copy = pos;
     for (int v = 0; v < pos.num_vertices; v++) {
@@ -59,21 +73,20 @@ float score_without(const Position& pos, const std::vector<bool>& dead) {
 }  // namespace
 
 std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership) {
-    return stones_lost<true>(pos, ownership);
+    // The playouts draw from a fixed seed, so a position is always judged
+    // alike; the thread's generator goes on afterwards where it was.
+    constexpr int32_t judgement_seed = 5489;
+    Rng& rng = global_rng();
+    const Rng saved = rng;
+    rng.seed(judgement_seed);
+    std::vector<bool> dead = stones_lost<true>(pos, ownership);
+    rng = saved;
+    mark_whole_strings(pos, dead);
+    return dead;
 }
 
 float final_score(const Position& pos, OwnershipStats& ownership) {
     return score_without(pos, dead_stones(pos, ownership));
-}
-
-float seeded_final_score(const Position& position, OwnershipStats& ownership) {
-    constexpr int32_t result_seed = 5489;
-    Rng& rng = global_rng();
-    const Rng saved = rng;
-    rng.seed(result_seed);
-    const float score = final_score(position, ownership);
-    rng = saved;
-    return score;
 }
 
 float pass_decision_score(const Position& pos, OwnershipStats& ownership) {

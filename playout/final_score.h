@@ -7,19 +7,15 @@
 class OwnershipStats;
 
 // The end-of-game judgement (final_score, final_status_list, a record's
-// result): stones that survive fewer than half of 256 judgement playouts
-// (four passes, no mercy, seki left standing) from pos, indexed by vertex;
-// the playouts feed ownership.
+// result), a function of the position: the strings of which a stone
+// survives fewer than half of 256 judgement playouts (four passes, no
+// mercy, seki left standing) from pos, drawn from a fixed seed; indexed by
+// vertex. The playouts feed ownership.
 std::vector<bool> dead_stones(const Position& pos, OwnershipStats& ownership);
 
 // Area score from black's side after removing the dead stones, with komi
 // and the handicap count.
 float final_score(const Position& pos, OwnershipStats& ownership);
-
-// The final score with the calling thread's generator seeded for the call:
-// the same each time for the same position (the result a written record
-// gives), and the generator's own sequence goes on afterwards.
-float seeded_final_score(const Position& position, OwnershipStats& ownership);
 
 // The score the search's pass decision reads: as final_score, but the dead
 // stones come from 256 of the search's own playouts, which can fill a

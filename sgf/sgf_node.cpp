@@ -90,12 +90,14 @@ SgfNode::SgfNode() : position(fresh_position()) {}
 SgfNode::SgfNode(SgfNode&& other) noexcept
     : position(std::move(other.position)),
       children(std::move(other.children)),
-      properties(std::move(other.properties)) {}
+      properties(std::move(other.properties)),
+      move_order_(std::move(other.move_order_)) {}
 
 SgfNode& SgfNode::operator=(SgfNode&& other) noexcept {
     position = std::move(other.position);
     children = std::move(other.children);
     properties = std::move(other.properties);
+    move_order_ = std::move(other.move_order_);
     return *this;
 }
 
@@ -123,11 +125,23 @@ SgfNode& SgfNode::add_child(SgfNode node) {
 
 void SgfNode::add_property(const std::string& ident, const std::string& value) {
     properties.emplace(ident, value);
+    if (ident == "B" || ident == "W") move_order_ += ident;
 }
 
 const std::string* SgfNode::property(const std::string& ident) const {
     auto it = properties.find(ident);
     return it == properties.end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<int, const std::string*>> SgfNode::moves_in_file_order() const {
+    std::vector<std::pair<int, const std::string*>> moves;
+    decltype(properties)::const_iterator next[2] = {properties.lower_bound("B"), properties.lower_bound("W")};
+    for (char ident : move_order_) {
+        const int colour = ident == 'B' ? black : white;
+        moves.emplace_back(colour, &next[colour]->second);
+        ++next[colour];
+    }
+    return moves;
 }
 
 void SgfNode::populate_states() {
@@ -175,7 +189,11 @@ void SgfNode::apply_properties(bool root) {
     }
 
     double number;
-    if ((value = property("KM")) && read_number(*value, number) && std::fabs(number) < 1e6) {
+    if ((value = property("KM")) && read_number(*value, number)) {
+        if (!komi_fits(number, position.size)) {
+            throw std::runtime_error("SGF komi beyond the board's " + std::to_string(position.size * position.size) +
+                                     " points");
+        }
         position.komi = static_cast<float>(number);
     }
     if ((value = property("HA")) && read_number(*value, number) && std::fabs(number) < 1e6) {
@@ -294,15 +312,14 @@ Game SgfNode::state_after_moves(int n) const {
         if (game.move_number == 0) set_side_to_move(game.history[0], colour);
     };
     int played = 0;
-    walk_main_line(*this, [&](const MainLineStep<const SgfNode>& step) {
-        const SgfNode& node = step.next;
-        int colour = node.property("B") ? black : white;
-        if (const std::string* value = node.property(colour == black ? "B" : "W")) {
+    // Plays the node's moves; false at move n + 1, which is left to play.
+    auto play_moves = [&](const SgfNode& node) {
+        for (const auto& [colour, text] : node.moves_in_file_order()) {
             if (played == n) {
                 set_side(colour);
                 return false;
             }
-            int move = text_to_vertex(*value, size);
+            int move = text_to_vertex(*text, size);
             if (move != pass_move && game.squares[move] != empty_point) {
                 throw std::runtime_error("Illegal move");
             }
@@ -312,10 +329,22 @@ Game SgfNode::state_after_moves(int n) const {
             }
             played++;
         }
-        // Setup starts the game afresh from the position it makes.
-        if (node.place_setup_stones(game)) game.restart_history();
+        return true;
+    };
+    auto follow_player = [&](const SgfNode& node) {
         int player = node.player();
         if (player != empty_point) set_side(player);
+    };
+    // The root's setup and PL are in its position already; its own moves
+    // come before the main line's.
+    if (!play_moves(*this)) return game;
+    follow_player(*this);
+    walk_main_line(*this, [&](const MainLineStep<const SgfNode>& step) {
+        const SgfNode& node = step.next;
+        if (!play_moves(node)) return false;
+        // Setup starts the game afresh from the position it makes.
+        if (node.place_setup_stones(game)) game.restart_history();
+        follow_player(node);
         return true;
     });
     return game;

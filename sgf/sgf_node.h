@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/game.h"
@@ -18,10 +19,11 @@ static_assert(Game::moves_per_point * 25 * 25 < max_sgf_nodes, "a game's record 
 // (the first continues the main line) and its properties.
 //
 // Loading raises std::runtime_error with one of the messages "SGF Game is
-// not a Go game", "Board size not supported.", "Illegal move", "Illegal SGF
-// move", "SGF game tree over 10000 nodes", or one of the file reader's
-// (sgf_collection.h). The tree is then left as far as it was filled; nodes
-// never reached keep a fresh node's empty 25x25 position.
+// not a Go game", "Board size not supported.", "SGF komi beyond the board's
+// N points", "Illegal move", "Illegal SGF move", "SGF game tree over 10000
+// nodes", or one of the file reader's (sgf_collection.h). The tree is then
+// left as far as it was filled; nodes never reached keep a fresh node's
+// empty 25x25 position.
 class SgfNode {
 public:
     SgfNode();  // empty 25x25 board, komi 7.5, black to move
@@ -56,23 +58,30 @@ public:
     const SgfNode* first_child() const;
     SgfNode* first_child();
     int mainline_length() const;
-    // A game at this node's position after at most n main-line moves, each
-    // played with the colour its node gives; setup (AB, AW, AE) and PL act
-    // where they stand, and setup starts the game's history afresh. When
-    // move n + 1 exists, its colour is to move. More moves than the game can
-    // hold raise "SGF game longer than M moves".
+    // A game at this node's position after at most n moves: this node's
+    // own moves, then those of the main line, each node's in file order and
+    // each in the colour it gives; setup (AB, AW, AE) and PL act where they
+    // stand, and setup starts the game's history afresh. When move n + 1
+    // exists, its colour is to move. More moves than the game can hold raise
+    // "SGF game longer than M moves".
     Game state_after_moves(int n) const;
     std::vector<int> mainline_moves() const;
     const SgfNode* last_mainline_node() const;
 
     // First value of the property, or nullptr.
     const std::string* property(const std::string& ident) const;
+    // The colours and point texts of the node's B and W values, in file order.
+    std::vector<std::pair<int, const std::string*>> moves_in_file_order() const;
 
     GamePosition position;
     std::vector<SgfNode> children;
     std::multimap<std::string, std::string> properties;
 
 private:
+    // "B" or "W" for each move value added, in file order, which the
+    // property map keeps only within one identifier.
+    std::string move_order_;
+
     void apply_properties(bool root);
     // Puts this node's AB, AW and AE points on the target; the side to move
     // stays. False when the node has none.

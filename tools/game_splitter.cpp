@@ -16,7 +16,7 @@ namespace {
 bool folder_writable(const char* folder) { return access(folder, W_OK | X_OK) == 0; }
 
 bool write_game(const std::string& path, const Game& game, OwnershipStats& ownership) {
-    const PositionScore score = [&ownership](const Position& end) { return seeded_final_score(end, ownership); };
+    const PositionScore score = [&ownership](const Position& end) { return final_score(end, ownership); };
     try {
         save_sgf_game(game, path, score);
         return true;

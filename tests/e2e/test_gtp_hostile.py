@@ -121,9 +121,19 @@ EXTRA_ROWS = [
     (b"loadsgf too-long.sgf", b"? SGF game longer than 810 moves\n\n"),
     (b"loadsgf too-wide.sgf", b"? SGF game tree over 10000 nodes\n\n"),
     (b"loadsgf nine-by-eleven.sgf", b"? Board size not supported.\n\n"),
+    # Setup onto a stone fails the load; so does a komi that komi refuses.
+    (b"loadsgf setup-twice.sgf", b"? Illegal move\n\n"),
+    (b"loadsgf setup-on-a-stone.sgf", b"? Illegal move\n\n"),
+    (b"loadsgf setup-on-a-stone.sgf 2", b"? Illegal move\n\n"),
+    (b"loadsgf komi-beyond.sgf", b"? SGF komi beyond the board's 81 points\n\n"),
+    (b"komi -500", SYNTAX),
     (b"printsgf /", b"? cannot write file\n\n"), (b"printsgf /dev/null", OK),
-    # The longest 19x19 game loads, and so does its own record. These rows
-    # change the game: they come last.
+    # The longest 19x19 game loads, and so does its own record; a move in
+    # the root and two in one node load (GNU Go judges their stones in
+    # test_loadsgf_vs_gnugo.py), and a komi at the bound. These rows change
+    # the game: they come last.
+    (b"loadsgf setup-on-a-stone.sgf 1", OK), (b"loadsgf root-move.sgf", OK),
+    (b"loadsgf two-moves-in-a-node.sgf", OK), (b"loadsgf komi-at-bound.sgf", OK),
     (b"loadsgf longest.sgf 3000", OK), (b"loadsgf longest.sgf", OK), (b"printsgf again.sgf", OK),
     (b"loadsgf again.sgf", OK), (b"play b d4", b"? game too long\n\n"),
 ]
@@ -138,6 +148,12 @@ RECORDS = {
     "too-long.sgf": "(;SZ[9]" + passes(811) + ")",
     "too-wide.sgf": "(;SZ[9]" + "(;)" * 10000 + ")",
     "nine-by-eleven.sgf": "(;SZ[9:11];B[aa])",
+    "setup-twice.sgf": "(;SZ[9]AB[ee][ee];W[cc])",
+    "setup-on-a-stone.sgf": "(;SZ[9];B[ee];AW[ee];B[cc])",
+    "komi-beyond.sgf": "(;SZ[9]KM[-500];B[ee])",
+    "komi-at-bound.sgf": "(;SZ[9]KM[-81];B[ee])",
+    "root-move.sgf": "(;GM[1]FF[4]SZ[19]KM[6.5]B[pd];W[dp];B[pp])",
+    "two-moves-in-a-node.sgf": "(;SZ[9];B[ee]W[cc];B[gg])",
     "longest.sgf": "(;SZ[19]" + passes(3610) + ")",
 }
 
@@ -180,11 +196,6 @@ def command_word(line):
     return words[0].decode("latin-1").lower() if words else ""
 
 
-def without_result(record):
-    # The result is scored with random playouts.
-    return re.sub(r"RE\[[^]]*\]", "", record)
-
-
 class HostileInput(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -211,7 +222,7 @@ class HostileInput(unittest.TestCase):
         success, record = self.engine.command("printsgf")
         self.assertTrue(success)
         moves = len(re.findall(r";[BW]\[", record))
-        return board, moves, without_result(record)
+        return board, moves, record
 
     def check_row(self, line, expect, before):
         answer = self.answer(line)

@@ -22,6 +22,11 @@ RECORDS = (
     ("sgf/loadsgf/handicap-capture.sgf", (1, 5, 7, 8, None)),
     # Move 4 is on an occupied point: the moves before it load.
     ("sgf/loadsgf/illegal-move-later.sgf", (1, 2, 3, 4)),
+    # A move in the root comes first; a node's moves count one each, in file
+    # order and in the colours they give.
+    ("sgf/loadsgf/root-move.sgf", (1, 2, 3, 4, None)),
+    ("sgf/loadsgf/root-setup-and-move.sgf", (1, 2, 3, 4, None)),
+    ("sgf/loadsgf/moves-in-one-node.sgf", (1, 2, 3, 4, 5, 6, 7, 8, None)),
 )
 
 
@@ -89,6 +94,21 @@ class LoadSgfAgainstGnuGo(unittest.TestCase):
                     record = f.read()
                 self.cross_check(engine, gnugo, test_data(name), record, numbers)
             self.assertGreater(checked, 20)
+
+    def test_engine_record_of_a_loaded_game_keeps_every_move(self):
+        with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine, \
+                GtpEngine(["--mode", "gtp", "--chinese-rules"], program=GNUGO) as gnugo:
+            for name, numbers in RECORDS:
+                if None not in numbers:
+                    continue
+                with self.subTest(file=os.path.basename(name)):
+                    path = os.path.join(folder, os.path.basename(name))
+                    engine.ok("loadsgf " + test_data(name))
+                    engine.ok("printsgf " + path)
+                    gnugo.ok("loadsgf " + test_data(name))
+                    expected = gnugo_board(gnugo)
+                    gnugo.ok("loadsgf " + path)
+                    self.assertEqual(gnugo_board(gnugo), expected)
 
     def test_free_handicap_game_keeps_its_score_and_stones(self):
         with tempfile.TemporaryDirectory() as folder, GtpEngine() as engine, \

@@ -7,5 +7,5 @@
 // The result a written record gives, as the engine's printsgf scores it.
 inline float record_score(const Position& end) {
     OwnershipStats ownership;
-    return seeded_final_score(end, ownership);
+    return final_score(end, ownership);
 }

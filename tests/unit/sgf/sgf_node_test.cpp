@@ -101,6 +101,10 @@ TEST(SgfNode, KomiSetsKomiOnly) {
     // A value without a number leaves the komi.
     EXPECT_FLOAT_EQ(load("KM[none])")->position.komi, 7.5f);
     EXPECT_FLOAT_EQ(load("KM[nan])")->position.komi, 7.5f);
+    // The komi command's bound: the board's points.
+    EXPECT_FLOAT_EQ(load("SZ[9]KM[-81])")->position.komi, -81.0f);
+    EXPECT_EQ(load_error("SZ[9]KM[-500])"), "SGF komi beyond the board's 81 points");
+    EXPECT_EQ(load_error("SZ[9];B[aa]KM[81.5])"), "SGF komi beyond the board's 81 points");
 }
 
 TEST(SgfNode, HandicapStonesLeaveWhiteToMove) {
@@ -290,6 +294,32 @@ TEST(SgfNode, StateAfterMovesPlaysEachMoveWithItsNodesColour) {
     EXPECT_EQ(game.to_move, white);
     EXPECT_EQ(game.move_number, 4);
     EXPECT_EQ(root->mainline_moves(), std::vector<int>{root->position.vertex_of(0, 8)});
+}
+
+TEST(SgfNode, StateAfterMovesPlaysRootMovesFirstAndNodeMovesInFileOrder) {
+    struct Case {
+        const char* text;
+        int moves;
+        int black_stones, white_stones, to_move;
+    };
+    const Case cases[] = {
+        {"SZ[9]B[ee];W[cc])", 0, 0, 0, black},
+        {"SZ[9]B[ee];W[cc])", 1, 1, 0, white},
+        {"SZ[9]B[ee];W[cc])", 999, 1, 1, black},
+        {"SZ[9]AB[aa][ii]W[ee];B[cc])", 0, 2, 0, white},
+        {"SZ[9]AB[aa][ii]W[ee];B[cc])", 999, 3, 1, white},
+        {"SZ[9];W[cc]B[ee];B[gg])", 1, 0, 1, black},
+        {"SZ[9];W[cc]B[ee];B[gg])", 2, 1, 1, black},
+        {"SZ[9];W[cc]B[ee];B[gg])", 999, 2, 1, white},
+        {"SZ[9];B[ee][cc];W[gg])", 1, 1, 0, black},
+        {"SZ[9];B[ee][cc];W[gg])", 999, 2, 1, black},
+    };
+    for (const Case& c : cases) {
+        const Game game = load(c.text)->state_after_moves(c.moves);
+        EXPECT_EQ(game.stone_count[black], c.black_stones) << c.text << " " << c.moves;
+        EXPECT_EQ(game.stone_count[white], c.white_stones) << c.text << " " << c.moves;
+        EXPECT_EQ(game.to_move, c.to_move) << c.text << " " << c.moves;
+    }
 }
 
 TEST(SgfNode, LastMainlineNodeStopsAfter1000Steps) {

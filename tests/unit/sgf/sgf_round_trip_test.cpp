@@ -46,7 +46,7 @@ TEST(SgfRoundTrip, SampleOfRealGames) {
     }
 }
 
-// The result of an unfinished game is judged by random playouts; the record
+// The result of an unfinished game is judged by playouts; the record
 // is the same each time it is written.
 TEST(SgfRoundTrip, ResultIsTheSameEachTime) {
     Game game;
