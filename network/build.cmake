@@ -6,7 +6,7 @@ set(network_data ${CMAKE_SOURCE_DIR}/network/embedded_data.S)
 target_sources(vexlo_core PRIVATE ${network_data})
 set_source_files_properties(${network_data} PROPERTIES
     COMPILE_OPTIONS "-Wa,-I${CMAKE_SOURCE_DIR}"
-    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/network/weights/weights.bin;${CMAKE_SOURCE_DIR}/network/kernels.cl")
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/network/weights/weights.bin;${CMAKE_SOURCE_DIR}/network/kernels.cl;${CMAKE_SOURCE_DIR}/network/winograd.cl")
 
 # The generator of the placeholder weights and their self-test windows.
 add_executable(make_network_weights ${CMAKE_SOURCE_DIR}/network/tools/make_weights.cpp)

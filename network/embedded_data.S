@@ -1,4 +1,5 @@
-// The network weights and the kernel source, built into the program as data.
+// The network weights and the kernel source (the two kernel files one after
+// the other), built into the program as data.
 
     .section .rodata
     .balign 64
@@ -14,6 +15,7 @@ network_weights_bytes:
     .global kernel_source_text
 kernel_source_text:
     .incbin "network/kernels.cl"
+    .incbin "network/winograd.cl"
     .byte 0
 
     .section .note.GNU-stack,"",@progbits

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "network/network_weights.h"
+#include "network/winograd_weights.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ void OpenCLEngine::init_thread() {
     auto* data = new ThreadData();
     data->convolve3_kernel = cl::Kernel(program, "convolve3");
     data->convolve5_kernel = cl::Kernel(program, "convolve5");
+    data->winograd_input_planes_kernel = cl::Kernel(program, "winograd_input_planes");
+    data->winograd_input_points_kernel = cl::Kernel(program, "winograd_input_points");
+    data->winograd_product_kernel = cl::Kernel(program, "winograd_product");
+    data->winograd_output_planes_kernel = cl::Kernel(program, "winograd_output_planes");
+    data->winograd_output_points_kernel = cl::Kernel(program, "winograd_output_points");
     data->queue = cl::CommandQueue(cl::Context::getDefault(), cl::Device::getDefault(), 0);
     // The thread that initialises the engine keeps its record for good.
     thread_data.reset(data, !initialized);
@@ -101,7 +107,10 @@ void OpenCLEngine::load_weights(const float* blob) {
         layer.channels = shape.channels;
         layer.outputs = shape.outputs;
         layer.filter_size = shape.filter_size;
-        layer.buffers.push_back(read_only_buffer(blocked_weights(shape, weights)));
+        layer.winograd = shape.filter_size == 3 && shape.channels == 128 && shape.outputs == 128;
+        layer.buffers.push_back(read_only_buffer(layer.winograd ? winograd_weights(weights, shape.channels, shape.outputs,
+                                                                                   net_product_vectors(vector_width) * vector_width)
+                                                                : blocked_weights(shape, weights)));
         layer.buffers.push_back(read_only_buffer(std::move(biases)));
         layers.push_back(layer);
     }

@@ -10,13 +10,16 @@
 
 struct EvalRequest;
 
-// One convolution layer: buffers[0] the weights in the kernels' block
-// layout, buffers[1] the biases, both with the outputs padded to a multiple
-// of net_block_outputs.
+// One convolution layer: buffers[0] the weights, buffers[1] the biases. A
+// Winograd layer (the 128-to-128 3x3 ones) holds its filters transformed
+// (winograd_weights.h); the others hold theirs in the direct kernels' block
+// layout, with the outputs and biases padded to a multiple of
+// net_block_outputs.
 struct ConvLayer {
     int channels = 0;
     int outputs = 0;
     int filter_size = 0;
+    bool winograd = false;
     std::vector<cl::Buffer> buffers;
 };
 
@@ -25,9 +28,21 @@ struct ThreadData {
     cl::CommandQueue queue;
     cl::Kernel convolve3_kernel;
     cl::Kernel convolve5_kernel;
-    // Two planes of activations used in turn, their padding zero.
+    // The Winograd kernels; the transforms from and to padded planes, or
+    // activations held by point (between two Winograd layers).
+    cl::Kernel winograd_input_planes_kernel;
+    cl::Kernel winograd_input_points_kernel;
+    cl::Kernel winograd_product_kernel;
+    cl::Kernel winograd_output_planes_kernel;
+    cl::Kernel winograd_output_points_kernel;
+    // Two planes of activations used in turn, their padding zero; two more
+    // for the activations held by point, also zero off the board.
     cl::Buffer input_buffer;
     cl::Buffer output_buffer;
+    cl::Buffer point_buffers[2];
+    // A Winograd layer's transformed input and its products.
+    cl::Buffer transformed_input;
+    cl::Buffer products;
     bool buffers_ready = false;
     // Host copies of the padded input and result planes.
     std::vector<float> padded_input;
@@ -69,6 +84,19 @@ constexpr size_t net_padded_floats = 128 * static_cast<size_t>(net_plane_floats)
 // The blocks of points a launch covers at a vector width of 4, 8 or 16.
 constexpr int net_plane_blocks(int vector_width) { return net_covered_points / (net_block_vectors * vector_width); }
 
+// Winograd F(4x4, 3x3): 5 x 5 tiles of 4 x 4 points cover the board, each
+// transformed into 36 values a channel. A product item computes
+// net_product_vectors vectors of outputs (of the kernels' vector width) at
+// net_product_tiles tiles, its accumulators, weights and one broadcast in
+// registers: 4 x 5 with the 32 vector registers of AVX-512, 2 x 5 with the
+// 16 of AVX2.
+constexpr int net_tiles = 25;
+constexpr int net_tile_values = 36;
+constexpr size_t net_transformed_floats = static_cast<size_t>(net_tile_values) * net_tiles * 128;
+constexpr int net_product_vectors(int vector_width) { return vector_width == 16 ? 4 : 2; }
+constexpr int net_product_tiles = 5;
+static_assert(net_tiles % net_product_tiles == 0, "product items cover the tiles");
+
 // The index of board point `point` (y * 19 + x) in a padded plane.
 constexpr int padded_index(int point) { return net_plane_first + point / 19 * net_plane_stride + point % 19; }
 
@@ -83,7 +111,10 @@ public:
 
     void forward(const std::vector<float>& input, std::vector<float>& output);
     void forward_async(const std::vector<float>& input, std::vector<float>& output, EvalRequest* request);
-    void convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffer& output);
+    // One layer from input to output, both padded planes; for a Winograd
+    // layer either may instead be held by point.
+    void convolve(const ConvLayer& layer, cl::Buffer& input, cl::Buffer& output, bool input_by_point = false,
+                  bool output_by_point = false);
 
     void wait_idle();
     bool can_queue();
@@ -110,6 +141,8 @@ public:
 private:
     OpenCLEngine() = default;
     void run_pass(ThreadData& data, const std::vector<float>& input);
+    void convolve_winograd(const ConvLayer& layer, cl::Buffer& input, cl::Buffer& output, bool input_by_point,
+                           bool output_by_point);
     // Waits for the pass and writes its result planes into output.
     void finish_pass(ThreadData& data, std::vector<float>& output);
 };

@@ -11,7 +11,8 @@
 
 namespace {
 
-// Outputs padded to whole blocks of the kernels.
+// Outputs padded to whole blocks of the direct kernels; the 128-to-128 3x3
+// layers hold 36 transformed weights a filter.
 TEST(OpenCLEngine, FourteenLayersOfWeightsAndBiases) {
     OpenCLEngine* engine = started_engine();
     ASSERT_EQ(engine->layers.size(), 14u);
@@ -23,7 +24,10 @@ TEST(OpenCLEngine, FourteenLayersOfWeightsAndBiases) {
         EXPECT_EQ(layer.filter_size, shape.filter_size);
         ASSERT_EQ(layer.buffers.size(), 2u);
         const size_t outputs = i == 13 ? 4 : 128;
-        EXPECT_EQ(layer.buffers[0].getInfo<CL_MEM_SIZE>(), shape.weight_count() / shape.outputs * outputs * 4);
+        const bool winograd = i > 0 && i < 13;
+        EXPECT_EQ(layer.winograd, winograd);
+        const size_t filter_floats = winograd ? 36 : shape.filter_size * shape.filter_size;
+        EXPECT_EQ(layer.buffers[0].getInfo<CL_MEM_SIZE>(), shape.channels * filter_floats * outputs * 4);
         EXPECT_EQ(layer.buffers[1].getInfo<CL_MEM_SIZE>(), outputs * 4);
     }
     EXPECT_EQ(network_weights_bytes, network_weight_total * 4);
