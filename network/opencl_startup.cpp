@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "network/kernel_source.h"
 #include "network/opencl_engine.h"
@@ -111,6 +112,22 @@ cl::Device bounded_device(cl::Device device) {
     return parts.front();
 }
 
+// PoCL's CPU device ("pthread") runs kernels on worker threads of its own,
+// woken for every launch. Held to N units (a sub-device, or N workers) it
+// still took more than N cores: the search threads run while the workers
+// compute the passes that other search threads wait for (5.2 cores at
+// --threads 4), and on a sub-device the idle workers' wake-ups made a pass
+// cost twice the CPU. PoCL's "basic" device runs a queue's kernels on the
+// thread that waits for them, so that N search threads are N cores, at the
+// same rate of passes. A bounded engine asks PoCL for it, unless the user
+// has chosen PoCL's devices; the sub-device bounds other CPU drivers.
+void choose_pocl_device() {
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (compute_unit_limit > 0 && (hardware_threads == 0 || static_cast<unsigned>(compute_unit_limit) < hardware_threads)) {
+        setenv("POCL_DEVICES", "basic", 0);
+    }
+}
+
 }  // namespace
 
 void set_network_compute_units(int units) { compute_unit_limit = units; }
@@ -136,6 +153,7 @@ bool OpenCLEngine::build_program(const std::string& source) {
 
 bool OpenCLEngine::initialize() {
     std::vector<cl::Platform> platforms;
+    choose_pocl_device();
     try {
         cl::Platform::get(&platforms);
     } catch (const cl::Error& e) {
