@@ -12,6 +12,7 @@ import unittest
 from gtp_engine import drop_startup_report, engine_binary
 
 GONE = b"Nothing at other end - exiting\n"
+STARTED = b"OpenCL self-test: passed.\n"
 
 # Once the controller has hung up the engine must be gone within this time;
 # a search left running would take minutes (the default clock on 9x9).
@@ -115,6 +116,10 @@ class ControllerGone(unittest.TestCase):
                     if answered is not None:
                         time.sleep(0.3)
                         engine.hang_up()
+                    else:
+                        # The time counts from the end of the start-up, which
+                        # builds the kernels on a cold cache.
+                        engine.wait_for_stderr(STARTED, timeout=300)
                     hung_up = time.monotonic()
                     for line in after:
                         engine.send(line)
