@@ -40,6 +40,12 @@
 #define LANES (intv)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)
 #endif
 
+// Every layer's activation: v where v > 0, else exp(v) - 1 by the device's
+// half-precision exponential.
+static inline __attribute__((always_inline)) floatv elu(const floatv v) {
+    return select(half_exp(v) - 1.0f, v, v > 0.0f);
+}
+
 static inline __attribute__((always_inline)) void convolve_block(const __global float* restrict in,
                                                                  __global float* restrict out,
                                                                  const __global float* restrict weights,
@@ -80,8 +86,7 @@ static inline __attribute__((always_inline)) void convolve_block(const __global 
         _Pragma("unroll") for (int m = 0; m < BLOCK_OUT; m++) {
             const int o = ob * BLOCK_OUT + m;
             const floatv sum = acc[m][k] + biases[o];
-            const floatv elu = select(half_exp(sum) - 1.0f, sum, sum > 0.0f);
-            vstorev(select((floatv)(0.0f), elu, on_board), 0, out + (size_t)o * PLANE + first + VECTOR_WIDTH * k);
+            vstorev(select((floatv)(0.0f), elu(sum), on_board), 0, out + (size_t)o * PLANE + first + VECTOR_WIDTH * k);
         }
     }
 }

@@ -28,8 +28,8 @@
 // layer), which the items fetch ahead.
 //
 // PRODUCT_VECS and PRODUCT_TILES come from the build options; the plane
-// layout, VECTOR_WIDTH and the vector type floatv (with vloadv and vstorev)
-// from kernels.cl, which comes first in the program text.
+// layout, VECTOR_WIDTH, the vector type floatv (with vloadv and vstorev) and
+// elu from kernels.cl, which comes first in the program text.
 
 #define CHANNELS 128
 #define TILES 25
@@ -182,8 +182,7 @@ static inline __attribute__((always_inline)) void transform_output(const __globa
         _Pragma("unroll") for (int b = 0; b < 4; b++) {
             if (4 * ty + a < 19 && 4 * tx + b < 19) {
                 const floatv sum = row[b] + bias;
-                store_channels(select(half_exp(sum) - 1.0f, sum, sum > 0.0f),
-                               out + activation_index(k0, corner + a * STRIDE + b, planes), planes);
+                store_channels(elu(sum), out + activation_index(k0, corner + a * STRIDE + b, planes), planes);
             }
         }
     }
