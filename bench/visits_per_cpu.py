@@ -3,11 +3,11 @@
 positions, for each thread count asked for.
 
 The positions come from an SGF collection (a month of game records, say one
-kept out of training): evenly spaced games, each loaded at a move number
+kept out of training): evenly spaced games, each played up to a move number
 drawn from a seeded generator within --moves, so a run is reproducible. The
-engine is started once a thread count; for every position it loads the game
-with loadsgf, plays a genmove for the side to move and reads the visits the
-search reports on standard error. A move the search plays at once as
+engine is started once a thread count; for every position it plays the
+game's moves before that number, a genmove for the side to move, and reads
+the visits the search reports on standard error. A move the search plays at once as
 obvious (a prior that far ahead of the rest) is left out of the sums and
 counted apart. CPU is the user and system time of the
 engine's process and the processes it started, around each genmove only, so
@@ -25,53 +25,42 @@ import random
 import re
 import shlex
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_records import games, play_lines  # noqa: E402
 from gtp_client import GtpClient  # noqa: E402
 
 VISITS = re.compile(rb"(\d+) visits, \d+ nodes")
-MOVE = re.compile(r";\s*([BW])\[")
 
 
-def read_games(path):
-    """The records of a collection that is a plain concatenation of games."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    return [g.strip() for g in re.split(r"(?=\(\s*;)", text) if g.strip()]
-
-
-def pick_positions(games, count, low, high, seed=1):
-    """(record, move number, colour to move) for count evenly spaced games
-    long enough to reach a move number in [low, high]."""
+def pick_positions(path, count, low, high, seed=1):
+    """(moves played, colour to move) for count evenly spaced games long
+    enough to reach a move number in [low, high]."""
     rng = random.Random(seed)
+    records = list(games(path))
     positions = []
-    step = max(1, len(games) // count)
-    for record in games[::step]:
-        moves = MOVE.findall(record)
+    step = max(1, len(records) // count)
+    for moves in records[::step]:
         if len(moves) < low:
             continue
         number = rng.randint(low, min(high, len(moves)))
-        # loadsgf N plays the moves before move N; that move's colour is to play.
-        positions.append((record, number, "black" if moves[number - 1] == "B" else "white"))
+        positions.append((moves[:number - 1], "black" if moves[number - 1][0] == "B" else "white"))
         if len(positions) == count:
             break
     return positions
 
 
-def measure(argv, playouts, positions, folder):
+def measure(argv, playouts, positions):
     """Visits, CPU seconds and wall seconds of the searched genmoves, summed,
     and the number of obvious moves."""
     visits = cpu = wall = 0.0
     obvious = 0
     with GtpClient(argv, timeout=600) as engine:
         engine.query("name")
-        for index, (record, number, colour) in enumerate(positions):
-            path = os.path.join(folder, "position%03d.sgf" % index)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(record)
-            engine.query("loadsgf %s %d" % (path, number))
+        for moves, colour in positions:
+            for line in play_lines(moves):
+                engine.query(line)
             engine.stderr(settle=0)
             cpu_before, wall_before = engine.cpu_seconds(), time.monotonic()
             engine.query("genmove %s" % colour)
@@ -101,17 +90,16 @@ def main():
     args = parser.parse_args()
 
     low, high = (int(v) for v in args.moves.split("-"))
-    positions = pick_positions(read_games(args.sgf), args.positions, low, high)
+    positions = pick_positions(args.sgf, args.positions, low, high)
     print("%d positions of %s, moves %d-%d, %d playouts"
           % (len(positions), os.path.basename(args.sgf), low, high, args.playouts))
-    with tempfile.TemporaryDirectory() as folder:
-        for threads in (int(t) for t in args.threads.split(",")):
-            argv = [args.engine, "--gtp", "--noponder", "--threads", str(threads),
-                    "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
-            visits, cpu, wall, obvious = measure(argv, args.playouts, positions, folder)
-            print("threads %d: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
-                  "%.0f a second, %.2f cores (%d obvious moves left out)"
-                  % (threads, visits, cpu, wall, visits / cpu, visits / wall, cpu / wall, obvious))
+    for threads in (int(t) for t in args.threads.split(",")):
+        argv = [args.engine, "--gtp", "--noponder", "--threads", str(threads),
+                "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
+        visits, cpu, wall, obvious = measure(argv, args.playouts, positions)
+        print("threads %d: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
+              "%.0f a second, %.2f cores (%d obvious moves left out)"
+              % (threads, visits, cpu, wall, visits / cpu, visits / wall, cpu / wall, obvious))
 
 
 if __name__ == "__main__":
