@@ -25,10 +25,11 @@ VertexSet black_ownership(const Board& board) {
 
 namespace {
 
-// The playout loop of Playout::run, with the judgement's moves or the
-// search's.
-template <bool judgement>
-void play_out(Playout& result, Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
+// The playout loop of Playout::run, with the moves that play_move(pos,
+// mover) plays.
+template <class MoveFn>
+void play_out(Playout& result, Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership,
+              MoveFn play_move) {
     const int nn = pos.size * pos.size;
     const int move_limit = 2 * nn;
     const int mercy_margin = nn / 3;
@@ -37,7 +38,7 @@ void play_out(Playout& result, Position& pos, bool four_passes, bool mercy_stop,
         if (i >= move_limit) break;
         if (mercy_stop && std::abs(mercy_value(pos)) >= mercy_margin) break;
         int mover = pos.to_move;
-        int v = judgement ? play_judgement_move(pos, mover) : play_playout_move(pos, mover);
+        int v = play_move(pos, mover);
         if (i < 30 && v > 0) {
             VertexSet& own = mover == black ? result.black_first_moves : result.white_first_moves;
             const VertexSet& other = mover == black ? result.white_first_moves : result.black_first_moves;
@@ -58,11 +59,17 @@ void play_out(Playout& result, Position& pos, bool four_passes, bool mercy_stop,
 }  // namespace
 
 void Playout::run(Position& pos, bool four_passes, bool mercy_stop, OwnershipStats& ownership) {
-    play_out<false>(*this, pos, four_passes, mercy_stop, ownership);
+    play_out(*this, pos, four_passes, mercy_stop, ownership,
+             [](Position& p, int mover) { return play_playout_move(p, mover); });
 }
 
 void Playout::run_judgement(Position& pos, OwnershipStats& ownership) {
-    play_out<true>(*this, pos, true, false, ownership);
+    play_out(*this, pos, true, false, ownership, [](Position& p, int mover) { return play_judgement_move(p, mover); });
+}
+
+void Playout::run_logged(Position& pos, OwnershipStats& ownership, DrawLog& log) {
+    play_out(*this, pos, false, true, ownership,
+             [&log](Position& p, int mover) { return play_logged_playout_move(p, mover, log); });
 }
 
 float mc_win_rate(const Position& pos, int count, OwnershipStats& ownership, float* mean_score) {

@@ -7,6 +7,7 @@
 
 class Game;
 class OwnershipStats;
+struct DrawLog;
 
 using VertexSet = std::bitset<max_vertices>;
 
@@ -24,6 +25,9 @@ public:
     // The end-of-game judgement's playout: four passes, no mercy stop, and
     // the moves of play_judgement_move, which keep seki standing.
     void run_judgement(Position& pos, OwnershipStats& ownership);
+    // The search's playout (two passes, mercy stop), adding the draws of
+    // every move to log.
+    void run_logged(Position& pos, OwnershipStats& ownership, DrawLog& log);
 
     bool valid;
     float normalized_score;  // score / (N*N)

@@ -15,6 +15,26 @@ namespace {
 // pass_move or resign_move.
 constexpr int no_pick = -3;
 
+// The observer of a normal playout move: sees nothing, costs nothing.
+struct NoDrawLog {
+    void entry(int, float) {}
+    void draw(int, std::size_t, std::size_t, std::size_t) {}
+};
+
+// Fills a DrawLog with each weighted draw and its entries.
+struct DrawLogger {
+    DrawLog& log;
+    void entry(int code, float weight) { log.entries.push_back({code, weight}); }
+    // The entries of playout_weights from first on were this draw's; chosen
+    // is the index of the one played there, or no entry of this draw.
+    void draw(int colour, std::size_t first, std::size_t end, std::size_t chosen) {
+        const std::size_t count = end - first;
+        const std::size_t start = log.entries.size() - count;
+        const int pick = chosen >= first && chosen < end ? static_cast<int>(chosen - first) : -1;
+        log.draws.push_back({colour, static_cast<uint32_t>(start), static_cast<uint32_t>(count), pick});
+    }
+};
+
 // Appends the tactical replies to the opponent's move at lm.
 void gather_tactical(Position& pos, int c, int lm, Rng& rng) {
     const int o = 1 - c;
@@ -87,7 +107,8 @@ bool is_near(const Position& pos, int v, int lm) {
 }
 
 // Builds the tactical roulette; returns its total.
-float weigh_tactical(Position& pos, int c, int lm, const float* weights, const PlayoutFactors& factors) {
+template <class Log>
+float weigh_tactical(Position& pos, int c, int lm, const float* weights, const PlayoutFactors& factors, Log& log) {
     const int o = 1 - c;
     // Codes first, with their table entries prefetched, then the weights.
     int codes[FixedList<int32_t, 256>::capacity()];
@@ -124,16 +145,19 @@ float weigh_tactical(Position& pos, int c, int lm, const float* weights, const P
         if (w >= factors.tactical_min_weight) {
             total += w;
             pos.playout_weights.push_back({v, total});
+            log.entry(codes[i], w);
         }
     }
     return total;
 }
 
-int pick_from(const Position& pos, float x) {
-    for (const PlayoutWeight& entry : pos.playout_weights) {
-        if (entry.cumulative > x) return entry.vertex;
+// Index of the first entry above x; the list's size when there is none.
+std::size_t pick_from(const Position& pos, float x) {
+    const std::size_t count = pos.playout_weights.size();
+    for (std::size_t i = 0; i < count; i++) {
+        if (pos.playout_weights[i].cumulative > x) return i;
     }
-    return no_pick;
+    return count;
 }
 
 // An empty point the random phase may consider for colour c. The judgement
@@ -178,9 +202,12 @@ int scan_empty(const Position& pos, int c, bool backward, int start) {
     return no_pick;
 }
 
-// Weight of a random point; negative when the point is dropped.
-float random_point_weight(const Position& pos, int c, int v, const float* weights, const PlayoutFactors& factors) {
-    float w = weights[raw_3x3_code(pos, v)];
+// Weight of a random point, whose raw code goes to code; negative when the
+// point is dropped.
+float random_point_weight(const Position& pos, int c, int v, const float* weights, const PlayoutFactors& factors,
+                          int& code) {
+    code = raw_3x3_code(pos, v);
+    float w = weights[code];
     if (!pos.is_self_atari(c, v)) return w;
     const int o = 1 - c;
     int largest = 0;
@@ -198,8 +225,8 @@ float random_point_weight(const Position& pos, int c, int v, const float* weight
     return w * (attack ? factors.self_atari_attack : factors.self_atari);
 }
 
-template <bool judgement>
-int play_move(Position& pos, int c, const PlayoutFactors& factors) {
+template <bool judgement, class Log>
+int play_move(Position& pos, int c, const PlayoutFactors& factors, Log& log) {
     pos.to_move = c;
     pos.playout_candidates.clear();
     pos.playout_weights.clear();
@@ -210,14 +237,16 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors) {
     if (lm > 0 && lm < pos.num_vertices && pos.squares[lm] == 1 - c) gather_tactical(pos, c, lm, rng);
 
     if (!pos.playout_candidates.empty()) {
-        float total = weigh_tactical(pos, c, lm, weights, factors);
+        float total = weigh_tactical(pos, c, lm, weights, factors, log);
         float x = unit_draw(rng.next()) * total;
         if (!pos.playout_weights.empty()) {
-            int chosen = pick_from(pos, x);
-            if (chosen != no_pick) return pos.play_unhashed(chosen);
+            const std::size_t chosen = pick_from(pos, x);
+            log.draw(c, 0, pos.playout_weights.size(), chosen);
+            if (chosen < pos.playout_weights.size()) return pos.play_unhashed(pos.playout_weights[chosen].vertex);
         }
     }
 
+    const std::size_t first = pos.playout_weights.size();
     float total = 0.0f;
     const int picks = std::max(1, pos.empty_count / 64);
     for (int k = 0; k < picks; k++) {
@@ -225,24 +254,37 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors) {
         int start = static_cast<int>(below_draw(static_cast<uint32_t>(pos.empty_count), rng.next()));
         int v = scan_empty<judgement>(pos, c, backward, start);
         if (v == no_pick) return pos.play_unhashed(pass_move);
-        float w = random_point_weight(pos, c, v, weights, factors);
+        int code;
+        float w = random_point_weight(pos, c, v, weights, factors, code);
         if (w < 0.0f) continue;
         total += w;
         pos.playout_weights.push_back({v, total});
+        log.entry(code, w);
     }
     total += factors.pass_weight;
     pos.playout_weights.push_back({pass_move, total});
+    log.entry(-1, factors.pass_weight);
     float x = unit_draw(rng.next()) * total;
-    int chosen = pick_from(pos, x);
-    return pos.play_unhashed(chosen == no_pick ? pass_move : chosen);
+    // The scan starts at the list's front, so a roulette that picked
+    // nothing above still takes part.
+    const std::size_t chosen = pick_from(pos, x);
+    log.draw(c, first, pos.playout_weights.size(), chosen);
+    return pos.play_unhashed(chosen < pos.playout_weights.size() ? pos.playout_weights[chosen].vertex : pass_move);
 }
 
 }  // namespace
 
 int play_playout_move(Position& pos, int c, const PlayoutFactors& factors) {
-    return play_move<false>(pos, c, factors);
+    NoDrawLog none;
+    return play_move<false>(pos, c, factors, none);
+}
+
+int play_logged_playout_move(Position& pos, int c, DrawLog& log) {
+    DrawLogger logger{log};
+    return play_move<false>(pos, c, default_playout_factors, logger);
 }
 
 int play_judgement_move(Position& pos, int c) {
-    return play_move<true>(pos, c, default_playout_factors);
+    NoDrawLog none;
+    return play_move<true>(pos, c, default_playout_factors, none);
 }

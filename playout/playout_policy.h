@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "board/position.h"
 
 // The tuning values of the playout policy.
@@ -21,6 +24,32 @@ inline constexpr PlayoutFactors default_playout_factors{};
 // tactical replies to the last move first, then weighted random points.
 // Returns the vertex played, pass_move for a pass.
 int play_playout_move(Position& pos, int colour, const PlayoutFactors& factors = default_playout_factors);
+
+// The weighted draws of playout moves, for the weight tuner: each draw's
+// entries (the raw 3x3 code of the point, -1 for the pass, and the weight
+// it was entered with) and the one it chose.
+struct DrawLog {
+    struct Entry {
+        int32_t code;
+        float weight;
+    };
+    struct Draw {
+        int32_t colour;
+        uint32_t first;  // into entries
+        uint32_t count;
+        int32_t chosen;  // within the draw; -1 when it chose none of them
+    };
+    std::vector<Entry> entries;
+    std::vector<Draw> draws;
+
+    void clear() {
+        entries.clear();
+        draws.clear();
+    }
+};
+
+// play_playout_move with the default factors, adding its draws to log.
+int play_logged_playout_move(Position& pos, int colour, DrawLog& log);
 
 // The same policy for the end-of-game judgement, whose random points leave
 // out the self-ataris that break a seki (fills_seki_liberty). The search's
