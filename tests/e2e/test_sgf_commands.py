@@ -87,6 +87,12 @@ class SgfCommands(unittest.TestCase):
                 ("loadsgf " + file_with("binary", binary), "No SGF game in file"),
                 ("loadsgf " + file_with("bare.sgf", b";SZ[9];B[ee];W[cc]"), "No SGF game in file"),
                 ("loadsgf " + file_with("cut.sgf", b"(;SZ[9];B[ee];W[cc"), "No SGF game in file"),
+                # GNU Go loads these with every stone; the board cannot hold
+                # a string without liberties.
+                ("loadsgf " + file_with("atari.sgf", b"(;SZ[9]AB[aa]AW[ab][ba])"),
+                 "SGF setup leaves a string without liberties"),
+                ("loadsgf " + file_with("full.sgf", b"(;SZ[9]AB[aa:ii])"),
+                 "SGF setup leaves a string without liberties"),
                 ("loadsgf %s -5" % SAMPLE, "syntax not understood"),
                 ("loadsgf %s 0" % SAMPLE, "syntax not understood"),
                 ("loadsgf %s -99999999999999999999" % SAMPLE, "syntax not understood"),
