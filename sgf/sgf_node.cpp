@@ -216,14 +216,20 @@ void SgfNode::apply_properties(bool root) {
         position.init(size, 7.5f);
     }
 
-    double number;
-    if ((value = property("KM")) && read_number(*value, number)) {
-        if (!komi_fits(number, position.size)) {
-            throw std::runtime_error("SGF komi beyond the board's " + std::to_string(position.size * position.size) +
-                                     " points");
+    if ((value = property("KM"))) {
+        float komi;
+        switch (read_komi(*value, position.size, komi)) {
+        case KomiText::fits:
+            position.komi = komi;
+            break;
+        case KomiText::beyond:
+            throw std::runtime_error("SGF komi beyond the board's " +
+                                     std::to_string(position.size * position.size) + " points");
+        case KomiText::no_number:
+            break;  // KM[], KM[?]: the komi stays
         }
-        position.komi = static_cast<float>(number);
     }
+    double number;
     if ((value = property("HA")) && read_number(*value, number) && std::fabs(number) < 1e6) {
         position.handicap = static_cast<int>(number);
     }

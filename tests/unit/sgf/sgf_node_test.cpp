@@ -101,7 +101,7 @@ TEST(SgfNode, KomiSetsKomiOnly) {
     EXPECT_EQ(mainline(*root, 2).position.stone_count[black], 3);
     // A value without a number leaves the komi.
     EXPECT_FLOAT_EQ(load("KM[none])")->position.komi, 7.5f);
-    EXPECT_FLOAT_EQ(load("KM[nan])")->position.komi, 7.5f);
+    EXPECT_FLOAT_EQ(load("KM[])")->position.komi, 7.5f);
     // The komi command's bound: the board's points.
     EXPECT_FLOAT_EQ(load("SZ[9]KM[-81])")->position.komi, -81.0f);
     EXPECT_EQ(load_error("SZ[9]KM[-500])"), "SGF komi beyond the board's 81 points");
