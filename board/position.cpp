@@ -1,9 +1,55 @@
 #include "board/position.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "board/diag.h"
 #include "board/zobrist.h"
+
+KomiText read_komi(const std::string& text, int size, float& komi) {
+    auto digit = [&text](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+    };
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) at++;
+    const std::size_t start = at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) at++;
+    // The words of the numbers that are not finite.
+    std::string word;
+    for (std::size_t i = at; i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); i++) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    }
+    if (word == "inf" || word == "infinity" || word == "nan") return KomiText::beyond;
+
+    const std::size_t mantissa = at;
+    while (digit(at)) at++;
+    bool digits = at > mantissa;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t fraction = ++at;
+        while (digit(at)) at++;
+        digits = digits || at > fraction;
+    }
+    if (!digits) return KomiText::no_number;
+    // An exponent only with its digits.
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t e = at + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) e++;
+        if (digit(e)) {
+            at = e;
+            while (digit(at)) at++;
+        }
+    }
+    const double value = std::strtod(text.substr(start, at - start).c_str(), nullptr);
+    // Judged as it is kept: a float.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return KomiText::beyond;
+    const float kept = static_cast<float>(value);
+    if (!komi_fits(kept, size)) return KomiText::beyond;
+    komi = kept;
+    return KomiText::fits;
+}
 
 void Position::init(int n, float new_komi) {
     HashedBoard::reset(n);

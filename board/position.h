@@ -51,6 +51,19 @@ inline bool komi_fits(double komi, int size) {
     return komi >= -points && komi <= points;
 }
 
+// What a komi text holds, read the one way for the komi command and a
+// record's KM.
+enum class KomiText {
+    fits,       // a number that komi_fits: stored in komi
+    beyond,     // a number beyond the board's points, or inf, nan, 1e400
+    no_number,  // nothing that reads as a number: komi untouched
+};
+
+// Reads a decimal number at the start of text (white space before it
+// allowed; reading stops at the first character that is not part of it, so
+// "0x10" reads as 0) and judges it against the board's points.
+KomiText read_komi(const std::string& text, int size, float& komi);
+
 // A Position with the ko hashes of every position since init or clear, for
 // the positional superko test.
 class GamePosition : public Position {

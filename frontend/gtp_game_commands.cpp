@@ -36,10 +36,10 @@ void gtp_clear_board(const std::string&, int id, Engine& engine) {
 void gtp_komi(const std::string& command, int id, Engine& engine) {
     Game& game = engine.game;
     std::istringstream in(command);
-    std::string word;
+    std::string word, text;
+    in >> word >> text;
     float komi;
-    in >> word >> komi;
-    if (!in || !komi_fits(komi, game.size)) {
+    if (!in || read_komi(text, game.size, komi) != KomiText::fits) {
         gtp_reply_failure(id, "syntax not understood");
         return;
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "board/zobrist.h"
 #include "sgf/main_line.h"
@@ -81,6 +83,32 @@ void clear_point(GamePosition& position, int v) {
     });
     position.remove_string(v);
     for (int p : rest) position.play_stone(colour, p);
+}
+
+// Whether every string of the squares, laid out as on the board, has an
+// empty point beside it.
+bool every_string_breathes(const uint8_t* squares, const Board& board) {
+    std::vector<bool> seen(board.num_vertices, false);
+    std::vector<int> string;
+    for (int start = 0; start < board.num_vertices; start++) {
+        const int colour = squares[start];
+        if ((colour != black && colour != white) || seen[start]) continue;
+        bool liberty = false;
+        string.assign(1, start);
+        seen[start] = true;
+        for (std::size_t i = 0; i < string.size(); i++) {
+            for (int d : board.dirs) {
+                const int n = string[i] + d;
+                if (squares[n] == empty_point) liberty = true;
+                if (squares[n] == colour && !seen[n]) {
+                    seen[n] = true;
+                    string.push_back(n);
+                }
+            }
+        }
+        if (!liberty) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -188,14 +216,20 @@ void SgfNode::apply_properties(bool root) {
         position.init(size, 7.5f);
     }
 
-    double number;
-    if ((value = property("KM")) && read_number(*value, number)) {
-        if (!komi_fits(number, position.size)) {
-            throw std::runtime_error("SGF komi beyond the board's " + std::to_string(position.size * position.size) +
-                                     " points");
+    if ((value = property("KM"))) {
+        float komi;
+        switch (read_komi(*value, position.size, komi)) {
+        case KomiText::fits:
+            position.komi = komi;
+            break;
+        case KomiText::beyond:
+            throw std::runtime_error("SGF komi beyond the board's " +
+                                     std::to_string(position.size * position.size) + " points");
+        case KomiText::no_number:
+            break;  // KM[], KM[?]: the komi stays
         }
-        position.komi = static_cast<float>(number);
     }
+    double number;
     if ((value = property("HA")) && read_number(*value, number) && std::fabs(number) < 1e6) {
         position.handicap = static_cast<int>(number);
     }
@@ -215,14 +249,29 @@ bool SgfNode::place_setup_stones(GamePosition& target) const {
     if (points[black].empty() && points[white].empty() && points[empty_point].empty()) {
         return false;
     }
-    const int prisoners[2] = {target.prisoners[black], target.prisoners[white]};
+    // The node's setup acts at once: the board it leaves is judged whole
+    // before the target changes, so a refused setup leaves it as it was.
+    uint8_t squares[max_vertices];
+    std::copy(target.squares, target.squares + target.num_vertices, squares);
     for (int colour : {black, white}) {
         for (int v : points[colour]) {
-            if (target.squares[v] != empty_point) throw std::runtime_error("Illegal move");
-            target.play_stone(colour, v);
+            if (squares[v] != empty_point) throw std::runtime_error("Illegal move");
+            squares[v] = static_cast<uint8_t>(colour);
         }
     }
+    for (int v : points[empty_point]) squares[v] = empty_point;
+    if (!every_string_breathes(squares, target)) {
+        throw std::runtime_error("SGF setup leaves a string without liberties");
+    }
+    // Lifting stones first, every board on the way holds only stones of the
+    // final one, so no stone placed takes a liberty that board needs.
+    const int prisoners[2] = {target.prisoners[black], target.prisoners[white]};
     for (int v : points[empty_point]) clear_point(target, v);
+    for (int colour : {black, white}) {
+        for (int v : points[colour]) {
+            if (squares[v] == colour) target.play_stone(colour, v);
+        }
+    }
     // Setup stones take no prisoners, leave no ko and end a run of passes;
     // the position starts the superko history afresh.
     target.prisoners[black] = prisoners[black];

@@ -20,8 +20,9 @@ static_assert(Game::moves_per_point * 25 * 25 < max_sgf_nodes, "a game's record 
 //
 // Loading raises std::runtime_error with one of the messages "SGF Game is
 // not a Go game", "Board size not supported.", "SGF komi beyond the board's
-// N points", "Illegal move", "Illegal SGF move", "SGF game tree over 10000
-// nodes", or one of the file reader's (sgf_collection.h). The tree is then
+// N points", "Illegal move", "Illegal SGF move", "SGF setup leaves a string
+// without liberties", "SGF game tree over 10000 nodes", or one of the file
+// reader's (sgf_collection.h). The tree is then
 // left as far as it was filled; nodes never reached keep a fresh node's
 // empty 25x25 position.
 class SgfNode {
@@ -84,7 +85,8 @@ private:
 
     void apply_properties(bool root);
     // Puts this node's AB, AW and AE points on the target; the side to move
-    // stays. False when the node has none.
+    // stays. False when the node has none. A stone onto a stone, or a board
+    // with a string without liberties, raises and leaves the target as it was.
     bool place_setup_stones(GamePosition& target) const;
     std::vector<int> setup_points(const std::string& ident, int size) const;
     // The colour that PL names, or empty_point.

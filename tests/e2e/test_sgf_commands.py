@@ -11,6 +11,7 @@ from gtp_engine import GtpEngine, engine_binary, run_session, test_data
 
 SAMPLE = test_data("sgf/tygem-sample.sgf")
 HANDICAP = test_data("sgf/loadsgf/handicap-no-moves.sgf")
+BEYOND_9X9 = "SGF komi beyond the board's 81 points"
 
 
 def moves_of(record):
@@ -87,6 +88,16 @@ class SgfCommands(unittest.TestCase):
                 ("loadsgf " + file_with("binary", binary), "No SGF game in file"),
                 ("loadsgf " + file_with("bare.sgf", b";SZ[9];B[ee];W[cc]"), "No SGF game in file"),
                 ("loadsgf " + file_with("cut.sgf", b"(;SZ[9];B[ee];W[cc"), "No SGF game in file"),
+                # GNU Go loads these with every stone; the board cannot hold
+                # a string without liberties.
+                ("loadsgf " + file_with("atari.sgf", b"(;SZ[9]AB[aa]AW[ab][ba])"),
+                 "SGF setup leaves a string without liberties"),
+                ("loadsgf " + file_with("full.sgf", b"(;SZ[9]AB[aa:ii])"),
+                 "SGF setup leaves a string without liberties"),
+                # Numbers that komi refuses too.
+                ("loadsgf " + file_with("inf.sgf", b"(;SZ[9]KM[inf])"), BEYOND_9X9),
+                ("loadsgf " + file_with("nan.sgf", b"(;SZ[9]KM[nan])"), BEYOND_9X9),
+                ("loadsgf " + file_with("huge.sgf", b"(;SZ[9]KM[1e400])"), BEYOND_9X9),
                 ("loadsgf %s -5" % SAMPLE, "syntax not understood"),
                 ("loadsgf %s 0" % SAMPLE, "syntax not understood"),
                 ("loadsgf %s -99999999999999999999" % SAMPLE, "syntax not understood"),

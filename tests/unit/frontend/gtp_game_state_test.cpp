@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "board/game.h"
 #include "frontend/engine.h"
 #include "frontend/gtp.h"
+#include "sgf/sgf_node.h"
 
 namespace {
 
@@ -55,6 +57,45 @@ TEST_F(GtpGameState, KomiReachesEveryHistoryEntry) {
     for (const GamePosition& entry : game.history) EXPECT_FLOAT_EQ(entry.komi, 0.5f);
     ASSERT_TRUE(game.undo());
     EXPECT_FLOAT_EQ(game.komi, 0.5f);
+}
+
+// The komi command and a record's KM read a komi text alike and keep one
+// bound, the board's points; only a text without a number differs: komi
+// refuses it, KM leaves the komi as it was.
+TEST_F(GtpGameState, KomiCommandAndRecordReadKomiAlike) {
+    enum Outcome { set, beyond, no_number };
+    struct Case {
+        const char* text;
+        Outcome outcome;
+        float komi;
+    };
+    const Case cases[] = {
+        {"6.5", set, 6.5f},     {"-81", set, -81.0f},   {"81", set, 81.0f},       {"+3", set, 3.0f},
+        {".5", set, 0.5f},      {"1e1", set, 10.0f},    {"7.5pt", set, 7.5f},     {"0x10", set, 0.0f},
+        {"81.5", beyond, 0},    {"-500", beyond, 0},    {"1e38", beyond, 0},      {"1e400", beyond, 0},
+        {"-1e400", beyond, 0},  {"inf", beyond, 0},     {"-infinity", beyond, 0}, {"nan", beyond, 0},
+        {"abc", no_number, 0},  {"?", no_number, 0},    {"-", no_number, 0},      {".", no_number, 0},
+        {"e5", no_number, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        run(engine, "boardsize 9");
+        const std::string reply = run(engine, std::string("komi ") + c.text);
+        EXPECT_EQ(reply, c.outcome == set ? "= \n\n" : "? syntax not understood\n\n");
+        EXPECT_FLOAT_EQ(game.komi, c.outcome == set ? c.komi : 7.5f);
+
+        SgfNode root;
+        try {
+            root.load_string(std::string("SZ[9]KM[") + c.text + "])");
+            EXPECT_NE(c.outcome, beyond);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(c.outcome, beyond);
+            EXPECT_STREQ(e.what(), "SGF komi beyond the board's 81 points");
+        }
+        if (c.outcome != beyond) {
+            EXPECT_FLOAT_EQ(root.position.komi, c.outcome == set ? c.komi : 7.5f);
+        }
+    }
 }
 
 TEST_F(GtpGameState, RefusedCommandsLeaveTheGame) {

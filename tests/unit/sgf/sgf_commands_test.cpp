@@ -55,6 +55,11 @@ TEST(LoadSgf, RefusedRecordsLeaveTheGameUntouched) {
         {"(;SZ[30];B[aa])", "Board size not supported."},
         {"(;SZ[9];B[aa];W[aa])", "Illegal move"},
         {"(;SZ[9]AB[ee]AW[ee])", "Illegal move"},
+        // Setup that would leave a string without liberties, whether the
+        // string is the node's or the parent's.
+        {"(;SZ[9]AB[aa]AW[ab][ba])", "SGF setup leaves a string without liberties"},
+        {"(;SZ[9]AB[aa:ii])", "SGF setup leaves a string without liberties"},
+        {"(;SZ[9];B[aa];W[ab];AW[ba];B[ee])", "SGF setup leaves a string without liberties"},
         {"(;SZ[9];B[zz])", "Illegal SGF move"},
         {"(;SZ[9]" + std::string(max_sgf_nodes, ';') + ")", "SGF game tree over 10000 nodes"},
         {"(;SZ[9:11];B[aa])", "Board size not supported."},
@@ -131,6 +136,13 @@ TEST(LoadSgf, ReplaysTheMainLineAsRecorded) {
         {"(;SZ[9];B[ee];W[cc];B[zz])", 2, "B:ee W:cc", black},
         {"(;SZ[9];B[ee];W[cc];B[zz])", 3, "Illegal SGF move", black},
         {"(;SZ[9];B[aa];W[bb](;B[cc])(;B[bb]))", loadsgf_default_moves, "B:aacc W:bb", white},
+        // A node's setup acts as a whole: AE frees the liberty of a string
+        // that the node's other stones would take, the node's own stone or
+        // the parent's, and every string keeps its stones.
+        {"(;SZ[9]AB[aa]AW[ab][ba]AE[ab])", loadsgf_default_moves, "B:aa W:ba", black},
+        {"(;SZ[9]AW[ab][ba];AE[ab]AB[aa])", loadsgf_default_moves, "B:aa W:ba", black},
+        {"(;SZ[9];B[ee];W[cc];AB[aa][ab]AW[ac][bb][ba]AE[ac];B[dd])", loadsgf_default_moves,
+         "B:abaaddee W:bbbacc", white},
         // Handicap stones and no move: white moves, unless PL says otherwise.
         {"(;SZ[9]HA[2]AB[cc][gg])", loadsgf_default_moves, "B:ccgg W:", white},
         {"(;SZ[9]HA[2]AB[cc][gg]PL[B])", loadsgf_default_moves, "B:ccgg W:", black},

@@ -6,6 +6,7 @@
 
 #include "board/zobrist.h"
 #include "sgf/sgf_node.h"
+#include "support/board_invariants.h"
 #include "support/position_hash.h"
 #include "temp_file.h"
 
@@ -100,7 +101,7 @@ TEST(SgfNode, KomiSetsKomiOnly) {
     EXPECT_EQ(mainline(*root, 2).position.stone_count[black], 3);
     // A value without a number leaves the komi.
     EXPECT_FLOAT_EQ(load("KM[none])")->position.komi, 7.5f);
-    EXPECT_FLOAT_EQ(load("KM[nan])")->position.komi, 7.5f);
+    EXPECT_FLOAT_EQ(load("KM[])")->position.komi, 7.5f);
     // The komi command's bound: the board's points.
     EXPECT_FLOAT_EQ(load("SZ[9]KM[-81])")->position.komi, -81.0f);
     EXPECT_EQ(load_error("SZ[9]KM[-500])"), "SGF komi beyond the board's 81 points");
@@ -140,6 +141,30 @@ TEST(SgfNode, CompressedPointListsExpand) {
     EXPECT_EQ(load("SZ[9]AB[ee:ee])")->position.stone_count[black], 1);
     EXPECT_EQ(load_error("SZ[9]AB[aa:jj])"), "Illegal SGF move");
     EXPECT_EQ(load_error("SZ[9]AB[aa:cc]AW[bb])"), "Illegal move");
+}
+
+// A node's AB, AW and AE act as a whole, on the main line and in variations:
+// a board with a string without liberties is refused instead of losing the
+// string, and one whose string AE frees keeps every stone.
+TEST(SgfNode, SetupIsJudgedAsAWhole) {
+    for (const char* text : {"SZ[9]AB[aa]AW[ab][ba])", "SZ[9]AW[aa]AB[ab][ba])",
+                             "SZ[9]AB[aa][ba]AW[ab][bb][ca])", "SZ[9]AB[aa:ii])",
+                             "SZ[9];B[aa];W[ab];AW[ba])", "SZ[9];B[ee];W[aa](;B[bb])(;AB[ab][ba]))"}) {
+        EXPECT_EQ(load_error(text), "SGF setup leaves a string without liberties") << text;
+    }
+    auto root = load("SZ[9]AW[ab][ba];AE[ab]AB[aa];B[ee])");
+    const GamePosition& p = mainline(*root, 1).position;
+    EXPECT_EQ(p.squares[p.vertex_of(0, 8)], black);
+    EXPECT_EQ(p.squares[p.vertex_of(1, 8)], white);
+    EXPECT_EQ(p.squares[p.vertex_of(0, 7)], empty_point);
+    EXPECT_EQ(board_invariant_error(p), "");
+    EXPECT_EQ(p.hash, recomputed_hash(p));
+    EXPECT_EQ(mainline(*root, 2).position.stone_count[black], 2);
+    // A board all but full, every string with a liberty.
+    auto full = load("SZ[9]AB[aa:ih]AW[ii])");
+    EXPECT_EQ(full->position.stone_count[black], 72);
+    EXPECT_EQ(full->position.stone_count[white], 1);
+    EXPECT_EQ(board_invariant_error(full->position), "");
 }
 
 TEST(SgfNode, PlayerToMoveKeepsHashInStep) {
