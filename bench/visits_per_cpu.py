@@ -15,8 +15,12 @@ start-up and the kernel build are left out and an OpenCL device running
 beside the search threads counts.
 
 usage: visits_per_cpu.py --engine build/vexlo --sgf GAMES.sgf
-                         [--threads 1,2] [--positions 20] [--moves 80-160]
+                         [--threads 1,2,default] [--positions 20] [--moves 80-160]
                          [--playouts 3200] [--engine-args=--nonets]
+
+"default" in --threads starts the engine without --threads. The engine's
+environment is this script's: POCL_DEVICES=pthread before the command
+measures PoCL's pthread device.
 """
 
 import argparse
@@ -82,7 +86,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", required=True, help="the engine binary")
     parser.add_argument("--sgf", required=True, help="SGF collection to draw positions from")
-    parser.add_argument("--threads", default="1,2", help="thread counts, comma separated")
+    parser.add_argument("--threads", default="1,2",
+                        help="thread counts, comma separated; default: the engine's own")
     parser.add_argument("--positions", type=int, default=20)
     parser.add_argument("--moves", default="80-160", help="range of move numbers")
     parser.add_argument("--playouts", type=int, default=3200)
@@ -93,11 +98,12 @@ def main():
     positions = pick_positions(args.sgf, args.positions, low, high)
     print("%d positions of %s, moves %d-%d, %d playouts"
           % (len(positions), os.path.basename(args.sgf), low, high, args.playouts))
-    for threads in (int(t) for t in args.threads.split(",")):
-        argv = [args.engine, "--gtp", "--noponder", "--threads", str(threads),
-                "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
+    for threads in args.threads.split(","):
+        option = [] if threads == "default" else ["--threads", str(int(threads))]
+        argv = [args.engine, "--gtp", "--noponder"] + option + [
+            "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
         visits, cpu, wall, obvious = measure(argv, args.playouts, positions)
-        print("threads %d: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
+        print("threads %s: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
               "%.0f a second, %.2f cores (%d obvious moves left out)"
               % (threads, visits, cpu, wall, visits / cpu, visits / wall, cpu / wall, obvious))
 

@@ -159,11 +159,10 @@ VendorMatches vendor_contains(const std::string& vendor);
 // "CPU", "GPU", or "R U SERIOUS?" for any other device type value.
 std::string device_type_name(cl_device_type type);
 
-// Holds the network to `units` cores (0: the whole device) when that is
-// fewer than the machine's hardware threads: PoCL's basic device, which
-// runs each pass on the thread that waits for it, or a CPU device's
-// sub-device of that many compute units. Takes effect when called before
-// the first OpenCLEngine::get.
+// Holds the network to `units` cores (0: the whole device): PoCL's basic
+// device, which runs each pass on the thread that waits for it, or a CPU
+// device's sub-device of that many compute units when it has more. Takes
+// effect when called before the first OpenCLEngine::get.
 void set_network_compute_units(int units);
 
 // The name of the device the start-up chose, as its "Selected device" line

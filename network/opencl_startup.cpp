@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "network/kernel_source.h"
 #include "network/opencl_engine.h"
@@ -119,13 +118,13 @@ cl::Device bounded_device(cl::Device device) {
 // --threads 4), and on a sub-device the idle workers' wake-ups made a pass
 // cost twice the CPU. PoCL's "basic" device runs a queue's kernels on the
 // thread that waits for them, so that N search threads are N cores, at the
-// same rate of passes. A bounded engine asks PoCL for it, unless the user
-// has chosen PoCL's devices; the sub-device bounds other CPU drivers.
+// same rate of passes; with a thread for every CPU it is faster as well
+// (30,316 visits a second at 8 threads against 18,757 on the whole
+// pthread device). An engine with a thread count asks PoCL for it, unless
+// the user has chosen PoCL's devices; the sub-device bounds other CPU
+// drivers, and a GPU is used whole.
 void choose_pocl_device() {
-    const unsigned hardware_threads = std::thread::hardware_concurrency();
-    if (compute_unit_limit > 0 && (hardware_threads == 0 || static_cast<unsigned>(compute_unit_limit) < hardware_threads)) {
-        setenv("POCL_DEVICES", "basic", 0);
-    }
+    if (compute_unit_limit > 0) setenv("POCL_DEVICES", "basic", 0);
 }
 
 }  // namespace

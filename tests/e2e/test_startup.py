@@ -28,6 +28,28 @@ class Startup(unittest.TestCase):
             self.assertLess(at, len(lines), "missing %r in %s" % (prefix, lines))
         self.assertTrue(re.search(r"^with OpenCL \d+\.\d+ capability$", err.decode(), re.M))
 
+    def test_pocl_runs_its_basic_device_at_every_thread_count(self):
+        # The basic device computes each pass on the search thread that waits
+        # for it, the default thread count included; a POCL_DEVICES of the
+        # user's own is kept.
+        env = {name: value for name, value in os.environ.items() if name != "POCL_DEVICES"}
+        help_text = run_session([], args=("--help",))[0].decode()
+        default = re.search(r"--threads \] arg \(=(\d+)\)", help_text).group(1)
+        _, err, _ = run_session(["name"], env=env, keep_startup=True)
+        if "Platform name:    Portable Computing Language" not in err.decode():
+            self.skipTest("the OpenCL platform is not PoCL")
+        cases = [((), env, "basic-"), (("--threads", "1"), env, "basic-"),
+                 (("--threads", default), env, "basic-"),
+                 (("--nonets",), env, "basic-"),
+                 ((), dict(env, POCL_DEVICES="pthread"), "pthread-"),
+                 (("--threads", "1"), dict(env, POCL_DEVICES="pthread"), "pthread-")]
+        for args, run_env, device in cases:
+            with self.subTest(args=args, pocl_devices=run_env.get("POCL_DEVICES")):
+                out, err, status = run_session(["name"], args=("--gtp",) + args, env=run_env,
+                                               keep_startup=True)
+                self.assertEqual((out, status), (b"= Vexlo\n\n", 0))
+                self.assertRegex(err.decode(), "(?m)^Selected device: %s" % device)
+
     def test_missing_opencl_says_what_to_install_or_set(self):
         # The network start-up runs with --nonets too.
         no_cache = ("No OpenCL device: PoCL needs a writable kernel cache folder; "
