@@ -165,6 +165,11 @@ std::string device_type_name(cl_device_type type);
 // effect when called before the first OpenCLEngine::get.
 void set_network_compute_units(int units);
 
+// The first folder of a PATH-style list that holds an executable file named
+// `program`, or "" when none does. Empty entries are skipped, as the
+// compiler driver that PoCL runs skips them.
+std::string program_folder(const std::string& program, const std::string& folders);
+
 // The name of the device the start-up chose, as its "Selected device" line
 // gives it.
 std::string selected_device_name();
