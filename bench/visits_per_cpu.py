@@ -7,7 +7,8 @@ kept out of training): evenly spaced games, each played up to a move number
 drawn from a seeded generator within --moves, so a run is reproducible. The
 engine is started once a thread count; for every position it plays the
 game's moves before that number, a genmove for the side to move, and reads
-the visits the search reports on standard error. A move the search plays at once as
+the visits the search reports on standard error. --playouts limits each
+search thread, so a search makes about that many visits a thread. A move the search plays at once as
 obvious (a prior that far ahead of the rest) is left out of the sums and
 counted apart. CPU is the user and system time of the
 engine's process and the processes it started, around each genmove only, so
@@ -96,7 +97,7 @@ def main():
 
     low, high = (int(v) for v in args.moves.split("-"))
     positions = pick_positions(args.sgf, args.positions, low, high)
-    print("%d positions of %s, moves %d-%d, %d playouts"
+    print("%d positions of %s, moves %d-%d, %d playouts a search thread"
           % (len(positions), os.path.basename(args.sgf), low, high, args.playouts))
     for threads in args.threads.split(","):
         option = [] if threads == "default" else ["--threads", str(int(threads))]
