@@ -7,7 +7,8 @@ kept out of training): evenly spaced games, each played up to a move number
 drawn from a seeded generator within --moves, so a run is reproducible. The
 engine is started once a thread count; for every position it plays the
 game's moves before that number, a genmove for the side to move, and reads
-the visits the search reports on standard error. A move the search plays at once as
+the visits the search reports on standard error. --playouts limits each
+search thread, so a search makes about that many visits a thread. A move the search plays at once as
 obvious (a prior that far ahead of the rest) is left out of the sums and
 counted apart. CPU is the user and system time of the
 engine's process and the processes it started, around each genmove only, so
@@ -15,8 +16,12 @@ start-up and the kernel build are left out and an OpenCL device running
 beside the search threads counts.
 
 usage: visits_per_cpu.py --engine build/vexlo --sgf GAMES.sgf
-                         [--threads 1,2] [--positions 20] [--moves 80-160]
+                         [--threads 1,2,default] [--positions 20] [--moves 80-160]
                          [--playouts 3200] [--engine-args=--nonets]
+
+"default" in --threads starts the engine without --threads. The engine's
+environment is this script's: POCL_DEVICES=pthread before the command
+measures PoCL's pthread device.
 """
 
 import argparse
@@ -82,7 +87,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", required=True, help="the engine binary")
     parser.add_argument("--sgf", required=True, help="SGF collection to draw positions from")
-    parser.add_argument("--threads", default="1,2", help="thread counts, comma separated")
+    parser.add_argument("--threads", default="1,2",
+                        help="thread counts, comma separated; default: the engine's own")
     parser.add_argument("--positions", type=int, default=20)
     parser.add_argument("--moves", default="80-160", help="range of move numbers")
     parser.add_argument("--playouts", type=int, default=3200)
@@ -91,13 +97,14 @@ def main():
 
     low, high = (int(v) for v in args.moves.split("-"))
     positions = pick_positions(args.sgf, args.positions, low, high)
-    print("%d positions of %s, moves %d-%d, %d playouts"
+    print("%d positions of %s, moves %d-%d, %d playouts a search thread"
           % (len(positions), os.path.basename(args.sgf), low, high, args.playouts))
-    for threads in (int(t) for t in args.threads.split(",")):
-        argv = [args.engine, "--gtp", "--noponder", "--threads", str(threads),
-                "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
+    for threads in args.threads.split(","):
+        option = [] if threads == "default" else ["--threads", str(int(threads))]
+        argv = [args.engine, "--gtp", "--noponder"] + option + [
+            "--playouts", str(args.playouts)] + shlex.split(args.engine_args)
         visits, cpu, wall, obvious = measure(argv, args.playouts, positions)
-        print("threads %d: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
+        print("threads %s: %.0f visits in %.1f CPU s and %.1f s: %.0f visits per CPU second, "
               "%.0f a second, %.2f cores (%d obvious moves left out)"
               % (threads, visits, cpu, wall, visits / cpu, visits / wall, cpu / wall, obvious))
 

@@ -159,12 +159,16 @@ VendorMatches vendor_contains(const std::string& vendor);
 // "CPU", "GPU", or "R U SERIOUS?" for any other device type value.
 std::string device_type_name(cl_device_type type);
 
-// Holds the network to `units` cores (0: the whole device) when that is
-// fewer than the machine's hardware threads: PoCL's basic device, which
-// runs each pass on the thread that waits for it, or a CPU device's
-// sub-device of that many compute units. Takes effect when called before
-// the first OpenCLEngine::get.
+// Holds the network to `units` cores (0: the whole device): PoCL's basic
+// device, which runs each pass on the thread that waits for it, or a CPU
+// device's sub-device of that many compute units when it has more. Takes
+// effect when called before the first OpenCLEngine::get.
 void set_network_compute_units(int units);
+
+// The first folder of a PATH-style list that holds an executable file named
+// `program`, or "" when none does. Empty entries are skipped, as the
+// compiler driver that PoCL runs skips them.
+std::string program_folder(const std::string& program, const std::string& folders);
 
 // The name of the device the start-up chose, as its "Selected device" line
 // gives it.

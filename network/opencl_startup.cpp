@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "network/kernel_source.h"
 #include "network/opencl_engine.h"
@@ -52,34 +51,77 @@ const char* const pocl_cache_message =
     "No OpenCL device: PoCL needs a writable kernel cache folder; "
     "set POCL_CACHE_DIR to one (or give the user a home folder)";
 
+const char* const pocl_linker_message =
+    "No OpenCL device: PoCL needs the linker ld to build its kernels; "
+    "install binutils or put ld on PATH";
+
 bool is_pocl(const cl::Platform& platform) {
     return boost::icontains(platform.getInfo<CL_PLATFORM_NAME>(), "portable computing");
 }
 
-// Whether POCL_CACHE_DIR names something other than a folder this process
+// The kernel cache folder PoCL makes at its start: POCL_CACHE_DIR, else one
+// under XDG_CACHE_HOME, HOME or /tmp.
+std::string pocl_cache_folder() {
+    if (const char* folder = std::getenv("POCL_CACHE_DIR")) return folder;
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && *xdg != '\0') return std::string(xdg) + "/pocl/kcache";
+    if (const char* home = std::getenv("HOME")) return std::string(home) + "/.cache/pocl/kcache";
+    return "/tmp/pocl/kcache";
+}
+
+// Whether PoCL's cache folder is something other than a folder this process
 // can make folders in. PoCL lists its device when the name is a file or a
 // folder it cannot write (it lists none when it cannot make the folder),
 // and then fails every build with an empty log. A trial folder is made and
 // removed, since root passes an access() test on folders it cannot write,
 // such as /proc.
 bool pocl_cache_unusable() {
-    const char* folder = std::getenv("POCL_CACHE_DIR");
-    if (folder == nullptr || *folder == '\0') return false;
+    const std::string folder = pocl_cache_folder();
     struct stat info;
-    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return true;
-    std::string trial = std::string(folder) + "/vexlo-trial-XXXXXX";
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return true;
+    std::string trial = folder + "/vexlo-trial-XXXXXX";
     if (mkdtemp(&trial[0]) == nullptr) return true;
     rmdir(trial.c_str());
     return false;
 }
 
+// Set when the engine, not the user, chose PoCL's devices.
+bool pocl_devices_chosen_here = false;
+
 void report_no_device(bool pocl_without_devices) {
-    if (pocl_without_devices) {
-        std::cerr << pocl_cache_message << std::endl;
-    } else {
+    if (!pocl_without_devices) {
         std::cerr << "No usable OpenCL device: install an OpenCL driver, "
                   << "such as the pocl-opencl-icd package for the processor" << std::endl;
+        return;
     }
+    // PoCL makes its cache folder before it looks for devices, so with the
+    // folder in place the device setting left it none.
+    const char* devices = std::getenv("POCL_DEVICES");
+    if (devices != nullptr && !pocl_cache_unusable()) {
+        std::cerr << "No OpenCL device: PoCL has no device that POCL_DEVICES=\"" << devices
+                  << "\" names; set it to one PoCL has, such as pthread"
+                  << (pocl_devices_chosen_here ? "" : " or basic, or unset it") << std::endl;
+        return;
+    }
+    std::cerr << pocl_cache_message << std::endl;
+}
+
+// PoCL links every kernel it compiles with ld, which its compiler driver
+// looks for on PATH; without it PoCL ends the process at the first launch
+// that needs a kernel not in its cache. When PATH has no ld the system's
+// standard folders are added after it; false when they have none either.
+bool pocl_linker_found() {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    if (!program_folder("ld", folders).empty()) return true;
+    std::string standard(confstr(_CS_PATH, nullptr, 0), '\0');
+    if (standard.empty()) return false;
+    confstr(_CS_PATH, &standard[0], standard.size());
+    standard.pop_back();
+    if (program_folder("ld", standard).empty()) return false;
+    const std::string widened = folders.empty() ? standard : folders + ":" + standard;
+    setenv("PATH", widened.c_str(), 1);
+    return true;
 }
 
 int compute_unit_limit = 0;
@@ -119,16 +161,43 @@ cl::Device bounded_device(cl::Device device) {
 // --threads 4), and on a sub-device the idle workers' wake-ups made a pass
 // cost twice the CPU. PoCL's "basic" device runs a queue's kernels on the
 // thread that waits for them, so that N search threads are N cores, at the
-// same rate of passes. A bounded engine asks PoCL for it, unless the user
-// has chosen PoCL's devices; the sub-device bounds other CPU drivers.
+// same rate of passes; with a thread for every CPU it is faster as well
+// (30,316 visits a second at 8 threads against 18,757 on the whole
+// pthread device). An engine with a thread count asks PoCL for it, unless
+// the user has chosen PoCL's devices; the sub-device bounds other CPU
+// drivers, and a GPU is used whole.
 void choose_pocl_device() {
-    const unsigned hardware_threads = std::thread::hardware_concurrency();
-    if (compute_unit_limit > 0 && (hardware_threads == 0 || static_cast<unsigned>(compute_unit_limit) < hardware_threads)) {
-        setenv("POCL_DEVICES", "basic", 0);
+    if (compute_unit_limit > 0 && std::getenv("POCL_DEVICES") == nullptr) {
+        setenv("POCL_DEVICES", "basic", 1);
+        pocl_devices_chosen_here = true;
     }
 }
 
+// PoCL has no folder to use for an empty POCL_CACHE_DIR and stops on it;
+// without the setting it takes its own.
+void drop_empty_pocl_cache_setting() {
+    const char* cache = std::getenv("POCL_CACHE_DIR");
+    if (cache != nullptr && *cache == '\0') unsetenv("POCL_CACHE_DIR");
+}
+
 }  // namespace
+
+std::string program_folder(const std::string& program, const std::string& folders) {
+    std::string::size_type start = 0;
+    while (start <= folders.size()) {
+        std::string::size_type end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty()) continue;
+        const std::string candidate = folder + "/" + program;
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+            return folder;
+        }
+    }
+    return "";
+}
 
 void set_network_compute_units(int units) { compute_unit_limit = units; }
 
@@ -154,6 +223,7 @@ bool OpenCLEngine::build_program(const std::string& source) {
 bool OpenCLEngine::initialize() {
     std::vector<cl::Platform> platforms;
     choose_pocl_device();
+    drop_empty_pocl_cache_setting();
     try {
         cl::Platform::get(&platforms);
     } catch (const cl::Error& e) {
@@ -214,6 +284,12 @@ bool OpenCLEngine::initialize() {
     std::cerr << "Selected platform: " << best_platform.getInfo<CL_PLATFORM_NAME>() << std::endl;
     std::cerr << "Selected device: " << trimmed(best_device.getInfo<CL_DEVICE_NAME>()) << std::endl;
     std::cerr << "with OpenCL " << version_text << " capability" << std::endl;
+
+    if (is_pocl(best_platform) && best_device.getInfo<CL_DEVICE_TYPE>() == CL_DEVICE_TYPE_CPU &&
+        !pocl_linker_found()) {
+        std::cerr << pocl_linker_message << std::endl;
+        return false;
+    }
 
     best_device = bounded_device(best_device);
     cl::Context::setDefault(cl::Context(best_device));

@@ -1,9 +1,7 @@
 #include "search/search_settings.h"
 
 #include <algorithm>
-#include <thread>
 
-int default_search_threads() {
-    int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::min(std::max(hardware, 1), 128);
-}
+#include "board/cpu_limit.h"
+
+int default_search_threads() { return std::min(usable_cpu_count(), 128); }

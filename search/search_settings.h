@@ -27,5 +27,6 @@ struct SearchSettings {
     SelectionSettings selection;
 };
 
-// One search thread per hardware thread, at most 128.
+// One search thread per CPU the process may run on (its affinity mask and
+// cgroup CPU quota), at most 128.
 int default_search_threads();

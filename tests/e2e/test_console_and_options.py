@@ -1,9 +1,12 @@
 """Console mode against GTP mode, and the command-line options."""
 
+import os
 import re
+import shutil
+import subprocess
 import unittest
 
-from gtp_engine import GtpEngine, run_session
+from gtp_engine import DEFAULT_TIMEOUT, GtpEngine, engine_binary, run_session
 
 PROMPT = b"Vexlo: "
 CLOCKS = b"Black time: 00:30:00\nWhite time: 00:30:00\n\n"
@@ -103,6 +106,29 @@ class Options(unittest.TestCase):
                 self.assertIn(message, self.run_options("--threads", value))
         err = self.run_options("-t", str(default))
         self.assertNotIn(b"thread", err)
+
+    def test_default_threads_are_the_cpus_allowed(self):
+        # Under taskset (or a container's cpuset) the default is the CPUs the
+        # process may run on, not the machine's hardware threads.
+        if shutil.which("taskset") is None:
+            self.skipTest("taskset is not installed")
+        allowed = sorted(os.sched_getaffinity(0))
+        unpinned = default_threads()
+        for count in (1, 2):
+            if len(allowed) < count:
+                continue
+            cpus = ",".join(str(cpu) for cpu in allowed[:count])
+            expected = min(count, unpinned)
+            pinned = ["taskset", "-c", cpus, engine_binary()]
+            with self.subTest(cpus=cpus):
+                shown = subprocess.run(pinned + ["--help"], stdout=subprocess.PIPE,
+                                       timeout=DEFAULT_TIMEOUT).stdout.decode()
+                self.assertIn("--threads ] arg (=%d)" % expected, shown)
+                run = subprocess.run(pinned + ["--gtp", "--threads", "3"], input=b"name\n",
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     timeout=DEFAULT_TIMEOUT)
+                self.assertEqual((run.stdout, run.returncode), (b"= Vexlo\n\n", 0))
+                self.assertIn(b"Clamping threads to maximum = %d\n" % expected, run.stderr)
 
     def test_rowtiles(self):
         for value, message in (("1", b"Splitting the board in 1 tiles.\n"),

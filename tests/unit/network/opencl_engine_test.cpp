@@ -162,6 +162,33 @@ TEST(OpenCLEngineDeathTest, MissingPlatformOrDeviceSaysWhatToInstallOrSet) {
     std::remove(file.c_str());
 }
 
+// How the start-up looks for the linker PoCL runs: an executable file, in
+// the first folder that has one, empty entries skipped.
+TEST(OpenCLEngine, ProgramFolderOnAPathList) {
+    namespace fs = std::filesystem;
+    char name[] = "/tmp/vexlo-path-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string root = name;
+    for (const char* folder : {"run", "plain", "dir/ld", "other"}) fs::create_directories(root + "/" + folder);
+    for (const char* file : {"run/ld", "plain/ld", "other/ld"}) std::fclose(std::fopen((root + "/" + file).c_str(), "w"));
+    fs::permissions(root + "/run/ld", fs::perms::owner_all);
+    fs::permissions(root + "/other/ld", fs::perms::owner_all);
+    fs::permissions(root + "/plain/ld", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string run = root + "/run", plain = root + "/plain", dir = root + "/dir", other = root + "/other";
+    const std::pair<std::string, std::string> cases[] = {
+        {run, run},
+        {plain + ":" + dir + ":" + run + ":" + other, run},
+        {"::" + run + ":", run},
+        {other + ":" + run, other},
+        {plain + ":" + dir, ""},
+        {root + "/missing", ""},
+        {"", ""},
+        {":", ""},
+    };
+    for (const auto& [folders, found] : cases) EXPECT_EQ(program_folder("ld", folders), found) << folders;
+    fs::remove_all(root);
+}
+
 TEST(OpenCLEngineDeathTest, KernelThatDoesNotBuildEndsWithTheLog) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
