@@ -56,6 +56,7 @@ struct Options {
 Options parse_options(int argc, char** argv) {
     Options o;
     o.command = "balance_playouts";
+    for (int i = 1; i < argc; i++) o.command += std::string(" ") + argv[i];
     std::vector<std::string> files;
     const std::pair<const char*, int*> numbers[] = {{"--steps", &o.steps},
                                                     {"--batch", &o.batch},
@@ -66,7 +67,6 @@ Options parse_options(int argc, char** argv) {
                                                     {"--eval-every", &o.eval_every}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
-        o.command += " " + arg;
         const bool has_value = i + 1 < argc;
         bool known = false;
         for (const auto& [name, value] : numbers) {
@@ -88,9 +88,8 @@ Options parse_options(int argc, char** argv) {
             o.holdout.push_back(argv[++i]);
             known = true;
         }
-        if (known) {
-            o.command += std::string(" ") + argv[i];
-        } else if (arg.rfind("--", 0) == 0) {
+        if (known) continue;
+        if (arg.rfind("--", 0) == 0) {
             usage(argv[0]);
         } else {
             files.push_back(arg);

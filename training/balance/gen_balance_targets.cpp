@@ -1,20 +1,24 @@
-// Positions for the playout weight tuner, each valued by a long search of
-// the engine: 19x19 positions of game records (the networked search), or
-// positions of the engine's own self-play games on a small board (the
-// feature search). Appends to the output file, so that a stopped run goes on
-// where it was: positions already there are skipped.
+// Positions for the playout weight tuner with their values: 19x19 positions
+// of game records, or positions of the engine's own self-play games on a
+// small board. Each is valued by a long search of the engine (the networked
+// search on 19x19, the feature search otherwise), or with --results by the
+// result of its game. Appends to the output file, so that a stopped run goes
+// on where it was: positions already there are skipped.
 //
 // usage: gen_balance_targets records OUT.txt GAMES.sgf... [options]
 //        gen_balance_targets selfplay OUT.txt [options]
 // options: --positions N (2000)  --playouts P (the valuing search; 10000)
-//          --threads T (1)  --seed S (1)
-//   records: --from-move M (40)  --before-end E (10): one position a game,
-//            drawn from moves M to E before the end of its main line
-//   selfplay: --size N (9)  --move-playouts P (1000)  --per-game K (4)
+//          --threads T (1)  --seed S (1)  --per-game K (positions a game;
+//          records 1, selfplay 4)  --results
+//   records: --from-move M (40)  --before-end E (10): positions drawn from
+//            moves M to E before the end of a game's main line; only games
+//            whose result names a winner
+//   selfplay: --size N (9)  --move-playouts P (1000)
 // Progress goes to standard output; the searches' own lines to standard
 // error.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -34,6 +38,7 @@
 #include "board/zobrist.h"
 #include "network/neural_net.h"
 #include "network/opencl_engine.h"
+#include "playout/final_score.h"
 #include "playout/playout_patterns.h"
 #include "playout/prior_weights.h"
 #include "search/prior_sources.h"
@@ -57,16 +62,17 @@ struct Options {
     int before_end = 10;
     int size = 9;
     int move_playouts = 1000;
-    int per_game = 4;
+    int per_game = 0;  // 0: the mode's own
+    bool results = false;
 };
 
 [[noreturn]] void usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s records OUT.txt GAMES.sgf... [options]\n"
                  "       %s selfplay OUT.txt [options]\n"
-                 "options: --positions N --playouts P --threads T --seed S\n"
+                 "options: --positions N --playouts P --threads T --seed S --per-game K --results\n"
                  "         records: --from-move M --before-end E\n"
-                 "         selfplay: --size N --move-playouts P --per-game K\n",
+                 "         selfplay: --size N --move-playouts P\n",
                  program, program);
     std::exit(1);
 }
@@ -87,6 +93,9 @@ Options parse_options(int argc, char** argv) {
         if (arg == "--seed" && i + 1 < argc) {
             o.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
             known = true;
+        } else if (arg == "--results") {
+            o.results = true;
+            known = true;
         }
         for (const auto& [name, value] : numbers) {
             if (!known && arg == name && i + 1 < argc) {
@@ -99,6 +108,7 @@ Options parse_options(int argc, char** argv) {
         o.games.push_back(arg);
     }
     if (o.mode == "records" && o.games.empty()) usage(argv[0]);
+    if (o.per_game == 0) o.per_game = o.mode == "records" ? 1 : 4;
     if (o.positions < 1 || o.playouts < 1 || o.threads < 1 || o.per_game < 1) usage(argv[0]);
     return o;
 }
@@ -171,9 +181,11 @@ int search_move(Game& game, const SearchSettings& settings, SearchMemory& memory
 
 // The value a long search gives the position after the moves, as black's
 // chance; false when the search gives none (a book or an obvious move).
-bool value_position(const Options& o, int size, const std::vector<int>& moves, bool network, BalanceTarget& t) {
+bool value_position(const Options& o, int size, float komi, const std::vector<int>& moves, bool network,
+                    BalanceTarget& t) {
     Game game;
     game.init(size);
+    game.set_komi(komi);
     for (int move : moves) game.play(game.to_move, move);
     SearchMemory memory;
     PriorSources priors(memory);
@@ -184,6 +196,9 @@ bool value_position(const Options& o, int size, const std::vector<int>& moves, b
     t.size = size;
     t.komi = game.komi;
     t.moves = moves;
+    // The search's win rates carry a small score term, which can take them
+    // past 0 or 1.
+    win_rate = std::clamp(win_rate, 0.0f, 1.0f);
     t.black_value = game.to_move == black ? win_rate : 1.0f - win_rate;
     t.visits = visits;
     return true;
@@ -213,10 +228,24 @@ void run_jobs(const Options& o, int count, const TargetsFile& file, const std::f
     for (std::thread& thread : pool) thread.join();
 }
 
-// The moves of the even 19x19 games of the files: no setup stones, black
-// first.
-std::vector<std::vector<int>> record_games(const std::vector<std::string>& files) {
-    std::vector<std::vector<int>> games;
+// An even 19x19 game of a record: its moves, and 1 when black won, 0 when
+// white won, -1 when its result names no winner.
+struct RecordGame {
+    std::vector<int> moves;
+    float komi = 7.5f;
+    int black_won = -1;
+};
+
+int record_winner(const std::string& text) {
+    const std::string::size_type at = text.find("RE[");
+    if (at == std::string::npos || at + 3 >= text.size()) return -1;
+    const char winner = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 3])));
+    return winner == 'B' ? 1 : winner == 'W' ? 0 : -1;
+}
+
+// The even 19x19 games of the files: no setup stones, black first.
+std::vector<RecordGame> record_games(const std::vector<std::string>& files) {
+    std::vector<RecordGame> games;
     for (const std::string& file : files) {
         for (const std::string& text : split_sgf_games(file)) {
             SgfNode root;
@@ -229,93 +258,129 @@ std::vector<std::vector<int>> record_games(const std::vector<std::string>& files
             if (game.size != 19 || game.history.empty()) continue;
             const GamePosition& first = game.history.front();
             if (first.stone_count[black] + first.stone_count[white] > 0 || first.to_move != black) continue;
-            std::vector<int> moves;
-            for (std::size_t m = 1; m < game.history.size(); m++) moves.push_back(game.history[m].last_move);
-            games.push_back(std::move(moves));
+            RecordGame record;
+            for (std::size_t m = 1; m < game.history.size(); m++) record.moves.push_back(game.history[m].last_move);
+            record.komi = game.komi;
+            record.black_won = record_winner(text);
+            games.push_back(std::move(record));
         }
     }
     return games;
 }
 
+// count distinct move numbers from first to end - 1 (or all of them).
+std::vector<int> draw_cuts(int first, int end, int count, std::mt19937_64& draw) {
+    if (count == 1 && end > first) return {first + static_cast<int>(draw() % static_cast<uint64_t>(end - first))};
+    std::vector<int> cuts;
+    for (int m = first; m < end; m++) cuts.push_back(m);
+    std::shuffle(cuts.begin(), cuts.end(), draw);
+    if (static_cast<int>(cuts.size()) > count) cuts.resize(count);
+    return cuts;
+}
+
+// The target of the position after the first cut moves: the game's result
+// with --results, else a long search's value.
+bool value_cut(const Options& o, int size, float komi, const std::vector<int>& moves, int cut, int black_won,
+               bool network, BalanceTarget& t) {
+    const std::vector<int> start(moves.begin(), moves.begin() + cut);
+    if (!o.results) return value_position(o, size, komi, start, network, t);
+    t.size = size;
+    t.komi = komi;
+    t.moves = start;
+    t.black_value = static_cast<float>(black_won);
+    t.visits = 0;
+    return true;
+}
+
 void make_record_targets(const Options& o) {
-    const std::vector<std::vector<int>> games = record_games(o.games);
+    const std::vector<RecordGame> games = record_games(o.games);
     std::vector<int> order;
     for (std::size_t g = 0; g < games.size(); g++) {
-        const int n = static_cast<int>(games[g].size());
-        if (n - o.before_end > o.from_move) order.push_back(static_cast<int>(g));
+        const int n = static_cast<int>(games[g].moves.size());
+        if (n - o.before_end > o.from_move && (!o.results || games[g].black_won >= 0)) {
+            order.push_back(static_cast<int>(g));
+        }
     }
     std::mt19937_64 draw(o.seed);
     std::shuffle(order.begin(), order.end(), draw);
-    const int count = std::min<int>(o.positions, static_cast<int>(order.size()));
-    std::vector<int> cut(count);
+    const int count = std::min<int>((o.positions + o.per_game - 1) / o.per_game, static_cast<int>(order.size()));
+    std::vector<std::vector<int>> cuts(count);
     for (int i = 0; i < count; i++) {
-        const int n = static_cast<int>(games[order[i]].size());
-        cut[i] = o.from_move + static_cast<int>(draw() % static_cast<uint64_t>(n - o.before_end - o.from_move));
+        const int n = static_cast<int>(games[order[i]].moves.size());
+        cuts[i] = draw_cuts(o.from_move, n - o.before_end, o.per_game, draw);
     }
-    std::printf("%zu even 19x19 games, %d positions\n", games.size(), count);
+    std::printf("%zu even 19x19 games, %d of them used\n", games.size(), count);
 
-    NeuralNet::get();
+    if (!o.results) NeuralNet::get();
     char settings[256];
     std::snprintf(settings, sizeof(settings),
-                  "records: networked search of %d playouts on one thread, one position a game from move %d to %d "
-                  "before the end, seed %u",
-                  o.playouts, o.from_move, o.before_end, o.seed);
+                  "records: %s, %d positions a game from move %d to %d before the end, seed %u",
+                  o.results ? "the game's result" : ("networked search of " + std::to_string(o.playouts) +
+                                                     " playouts on one thread").c_str(),
+                  o.per_game, o.from_move, o.before_end, o.seed);
     TargetsFile file(o.out, settings);
     run_jobs(o, count, file, [&](int i) {
-        if (file.done(i)) return false;
+        if (file.done_any(i * o.per_game, o.per_game)) return false;
         seed_thread_rng(o.seed, 0x7A46, i);
-        const std::vector<int>& moves = games[order[i]];
-        BalanceTarget t;
-        t.index = i;
-        if (!value_position(o, 19, std::vector<int>(moves.begin(), moves.begin() + cut[i]), true, t)) return true;
-        file.add({t});
+        const RecordGame& game = games[order[i]];
+        std::vector<BalanceTarget> targets;
+        for (std::size_t k = 0; k < cuts[i].size(); k++) {
+            BalanceTarget t;
+            t.index = i * o.per_game + static_cast<int>(k);
+            if (value_cut(o, 19, game.komi, game.moves, cuts[i][k], game.black_won, true, t)) targets.push_back(t);
+        }
+        file.add(targets);
         return true;
     });
 }
 
-// One self-play game of searches of move_playouts; its moves until two
-// passes or a resignation.
-std::vector<int> self_play_game(const Options& o) {
+// One self-play game of searches of move_playouts: its moves until two
+// passes or a resignation, and 1 when black won it, else 0.
+std::vector<int> self_play_game(const Options& o, int* black_won) {
     Game game;
     game.init(o.size);
     SearchMemory memory;
     PriorSources priors(memory);
     const SearchSettings settings = search_settings(o.move_playouts, false);
     std::vector<int> moves;
+    *black_won = -1;
     while (game.passes < 2 && !game.move_limit_reached()) {
         float win_rate;
         int visits;
         const int move = search_move(game, settings, memory, priors, &win_rate, &visits);
-        if (move == resign_move) break;
+        if (move == resign_move) {
+            *black_won = game.to_move == white ? 1 : 0;
+            break;
+        }
         game.play(game.to_move, move);
         moves.push_back(move);
     }
+    if (*black_won < 0) *black_won = final_score(game, memory.ownership) > 0.0f ? 1 : 0;
     return moves;
 }
 
 void make_self_play_targets(const Options& o) {
     char settings[256];
-    std::snprintf(settings, sizeof(settings),
-                  "selfplay: %dx%d games of %d-playout searches, %d positions a game valued by searches of %d "
-                  "playouts on one thread, seed %u",
-                  o.size, o.size, o.move_playouts, o.per_game, o.playouts, o.seed);
+    std::snprintf(settings, sizeof(settings), "selfplay: %dx%d games of %d-playout searches, %d positions a game, %s, seed %u",
+                  o.size, o.size, o.move_playouts, o.per_game,
+                  o.results ? "the game's result"
+                            : ("valued by searches of " + std::to_string(o.playouts) + " playouts on one thread").c_str(),
+                  o.seed);
     TargetsFile file(o.out, settings);
     const int games = (o.positions + o.per_game - 1) / o.per_game;
     run_jobs(o, games, file, [&](int g) {
         if (file.done_any(g * o.per_game, o.per_game)) return false;
         seed_thread_rng(o.seed, 0x5E1F, g);
-        const std::vector<int> moves = self_play_game(o);
-        // Positions before the last two moves, drawn without repeats.
-        std::vector<int> cuts;
-        for (int m = 0; m + 2 < static_cast<int>(moves.size()); m++) cuts.push_back(m);
+        int black_won;
+        const std::vector<int> moves = self_play_game(o, &black_won);
+        // Positions before the last two moves.
         std::mt19937_64 draw(static_cast<uint64_t>(o.seed) * 1000003u + g);
-        std::shuffle(cuts.begin(), cuts.end(), draw);
+        const std::vector<int> cuts = draw_cuts(0, static_cast<int>(moves.size()) - 2, o.per_game, draw);
         std::vector<BalanceTarget> targets;
-        for (int k = 0; k < o.per_game && k < static_cast<int>(cuts.size()); k++) {
+        for (std::size_t k = 0; k < cuts.size(); k++) {
             BalanceTarget t;
-            t.index = g * o.per_game + k;
-            const std::vector<int> start(moves.begin(), moves.begin() + cuts[k]);
-            if (value_position(o, o.size, start, false, t)) targets.push_back(t);
+            t.index = g * o.per_game + static_cast<int>(k);
+            if (value_cut(o, o.size, 7.5f, moves, cuts[k], black_won, false, t)) targets.push_back(t);
         }
         file.add(targets);
         return true;

@@ -136,7 +136,19 @@ double playout_value(const Position& start, int playouts) {
 SimulationBalancer::SimulationBalancer(const std::vector<int32_t>& codes, const std::vector<double>& weights,
                                        const BalanceSettings& settings)
     : codes(codes), settings(settings), index(codes) {
-    for (double w : weights) log_weights.push_back(std::clamp(std::log(w), min_log_weight, max_log_weight));
+    // The tactical roulette leaves out a contact point that weighs less
+    // than the policy's least weight, a step the gradient cannot see: each
+    // pair stays on the side of it where it starts.
+    const double threshold = std::log(static_cast<double>(default_playout_factors.tactical_min_weight));
+    for (double w : weights) {
+        const double theta = std::clamp(std::log(w), min_log_weight, max_log_weight);
+        log_weights.push_back(theta);
+        if (theta < threshold) {
+            bounds.push_back({min_log_weight, threshold - 1e-3});
+        } else {
+            bounds.push_back({threshold, max_log_weight});
+        }
+    }
 }
 
 std::vector<double> SimulationBalancer::weights() const {
@@ -188,8 +200,8 @@ double SimulationBalancer::step(const std::vector<const BalancePosition*>& batch
     }
     if (batch.empty()) return 0.0;
     for (std::size_t k = 0; k < pairs; k++) {
-        log_weights[k] = std::clamp(log_weights[k] + settings.step_size * total[k] / batch.size(), min_log_weight,
-                                    max_log_weight);
+        log_weights[k] = std::clamp(log_weights[k] + settings.step_size * total[k] / batch.size(), bounds[k].first,
+                                    bounds[k].second);
     }
     install();
     return error / batch.size();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/position.h"
@@ -59,6 +60,7 @@ public:
 
 private:
     PatternPairIndex index;
+    std::vector<std::pair<double, double>> bounds;  // of each log weight
     PlayoutPatterns* installed = nullptr;  // the process-wide table, once installed
 };
 
