@@ -151,13 +151,12 @@ float weigh_tactical(Position& pos, int c, int lm, const float* weights, const P
     return total;
 }
 
-// Index of the first entry above x; the list's size when there is none.
-std::size_t pick_from(const Position& pos, float x) {
-    const std::size_t count = pos.playout_weights.size();
-    for (std::size_t i = 0; i < count; i++) {
-        if (pos.playout_weights[i].cumulative > x) return i;
+// The first entry above x; the list's end when there is none.
+const PlayoutWeight* pick_from(const Position& pos, float x) {
+    for (const PlayoutWeight& entry : pos.playout_weights) {
+        if (entry.cumulative > x) return &entry;
     }
-    return count;
+    return pos.playout_weights.end();
 }
 
 // An empty point the random phase may consider for colour c. The judgement
@@ -181,8 +180,9 @@ bool acceptable(const Position& pos, int c, int v) {
     }
 }
 
+// Inlined into the move, as the policy's hottest loop.
 template <bool judgement>
-int scan_empty(const Position& pos, int c, bool backward, int start) {
+__attribute__((always_inline)) inline int scan_empty(const Position& pos, int c, bool backward, int start) {
     const int count = pos.empty_count;
     if (backward) {
         for (int i = start; i >= 0; i--) {
@@ -240,9 +240,9 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors, Log& log) {
         float total = weigh_tactical(pos, c, lm, weights, factors, log);
         float x = unit_draw(rng.next()) * total;
         if (!pos.playout_weights.empty()) {
-            const std::size_t chosen = pick_from(pos, x);
-            log.draw(c, 0, pos.playout_weights.size(), chosen);
-            if (chosen < pos.playout_weights.size()) return pos.play_unhashed(pos.playout_weights[chosen].vertex);
+            const PlayoutWeight* chosen = pick_from(pos, x);
+            log.draw(c, 0, pos.playout_weights.size(), chosen - pos.playout_weights.begin());
+            if (chosen != pos.playout_weights.end()) return pos.play_unhashed(chosen->vertex);
         }
     }
 
@@ -267,9 +267,9 @@ int play_move(Position& pos, int c, const PlayoutFactors& factors, Log& log) {
     float x = unit_draw(rng.next()) * total;
     // The scan starts at the list's front, so a roulette that picked
     // nothing above still takes part.
-    const std::size_t chosen = pick_from(pos, x);
-    log.draw(c, first, pos.playout_weights.size(), chosen);
-    return pos.play_unhashed(chosen < pos.playout_weights.size() ? pos.playout_weights[chosen].vertex : pass_move);
+    const PlayoutWeight* chosen = pick_from(pos, x);
+    log.draw(c, first, pos.playout_weights.size(), chosen - pos.playout_weights.begin());
+    return pos.play_unhashed(chosen != pos.playout_weights.end() ? chosen->vertex : pass_move);
 }
 
 }  // namespace
