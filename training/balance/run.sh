@@ -11,8 +11,8 @@
 # standard output. Installing the table is a separate step: only a table
 # that wins its match is copied over playout/tables/playout_pattern_data.cpp.
 set -euo pipefail
-steps=${1:-30}
-step_size=${2:-10000}
+steps=${1:-20}
+step_size=${2:-60000}
 threads=$(nproc)
 targets=training/balance/targets
 out=build/balance
