@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    if (!write_table(o, balancer, step, positions.size())) return 1;
+    // A run with no step left writes the table it resumed with.
+    if (step == first && !write_table(o, balancer, step, positions.size())) return 1;
     return 0;
 }

@@ -30,7 +30,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/game.h"
@@ -116,7 +115,7 @@ Options parse_options(int argc, char** argv) {
 // The output file: the indices it holds already, and appending to it.
 class TargetsFile {
 public:
-    TargetsFile(const std::string& path, const std::string& settings) : path(path) {
+    TargetsFile(const std::string& path, const std::string& settings) {
         std::ifstream in(path);
         bool headed = false;
         for (std::string line; std::getline(in, line);) {
@@ -130,13 +129,16 @@ public:
     }
     ~TargetsFile() { std::fclose(out); }
 
-    bool done(int index) const { return done_indices.count(index) > 0; }
     // Whether any of the count indices from first is there.
     bool done_any(int first, int count) const {
+        std::lock_guard<std::mutex> guard(lock);
         auto found = done_indices.lower_bound(first);
         return found != done_indices.end() && *found < first + count;
     }
-    std::size_t size() const { return done_indices.size(); }
+    std::size_t size() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return done_indices.size();
+    }
 
     void add(const std::vector<BalanceTarget>& targets) {
         std::lock_guard<std::mutex> guard(lock);
@@ -148,10 +150,9 @@ public:
     }
 
 private:
-    std::string path;
     std::FILE* out;
     std::set<int> done_indices;
-    std::mutex lock;
+    mutable std::mutex lock;  // the threads add while others ask
 };
 
 // A day of main time: the playout limit ends every search.
@@ -206,26 +207,20 @@ bool value_position(const Options& o, int size, float komi, const std::vector<in
 
 // Runs job(i) for every i below count on the threads, printing progress.
 void run_jobs(const Options& o, int count, const TargetsFile& file, const std::function<bool(int)>& job) {
-    std::atomic<int> next{0};
     std::atomic<int> finished{0};
     const auto start = std::chrono::steady_clock::now();
     std::mutex print_lock;
-    auto work = [&] {
-        for (int i; (i = next.fetch_add(1)) < count;) {
-            if (!job(i)) continue;
-            const int n = ++finished;
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const int left = count - i - 1;
-            std::lock_guard<std::mutex> guard(print_lock);
-            std::printf("%zu positions in %s; %d jobs done this run, %.0f s, about %.0f s left\n", file.size(),
-                        o.out.c_str(), n, seconds, seconds / (i + 1) * left);
-            std::fflush(stdout);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < o.threads; t++) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
+    parallel_for(o.threads, count, [&](std::size_t place) {
+        const int i = static_cast<int>(place);
+        if (!job(i)) return;
+        const int n = ++finished;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int left = count - i - 1;
+        std::lock_guard<std::mutex> guard(print_lock);
+        std::printf("%zu positions in %s; %d jobs done this run, %.0f s, about %.0f s left\n", file.size(),
+                    o.out.c_str(), n, seconds, seconds / (i + 1) * left);
+        std::fflush(stdout);
+    });
 }
 
 // An even 19x19 game of a record: its moves, and 1 when black won, 0 when

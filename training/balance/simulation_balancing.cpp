@@ -30,18 +30,6 @@ double outcome(const Playout& playout) {
     return playout.normalized_score == 0.0f ? 0.5 : 0.0;
 }
 
-// Runs job(i) for i in [0, count) on the threads.
-void parallel_for(int threads, std::size_t count, const std::function<void(std::size_t)>& job) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) job(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; t++) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-}
-
 // The policy gradient of black's value at one position: the mean over the
 // playouts of (outcome - baseline) times the sum, over every weighted draw,
 // of the derivative of the log probability of the entry chosen, divided by
@@ -115,6 +103,17 @@ private:
 };
 
 }  // namespace
+
+void parallel_for(int threads, std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) job(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; t++) pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool) thread.join();
+}
 
 void seed_thread_rng(uint64_t a, uint64_t b, uint64_t c) {
     const uint64_t mixed = splitmix(splitmix(splitmix(a) ^ b) ^ c);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,10 @@ PlayoutTableFile balanced_table_file(const std::vector<int32_t>& codes, const Si
 // Black's share of the playouts (a jigo one half), the search's kind of
 // playout (two passes, mercy stop), on the calling thread's generator.
 double playout_value(const Position& start, int playouts);
+
+// Runs job(i) for every i in [0, count) on that many threads, the calling
+// one among them, each taking the next i.
+void parallel_for(int threads, std::size_t count, const std::function<void(std::size_t)>& job);
 
 // Seeds the calling thread's generator from the three numbers.
 void seed_thread_rng(uint64_t a, uint64_t b, uint64_t c);
