@@ -181,9 +181,10 @@ int search_move(Game& game, const SearchSettings& settings, SearchMemory& memory
 }
 
 // The value a long search gives the position after the moves, as black's
-// chance; false when the search gives none (a book or an obvious move).
-bool value_position(const Options& o, int size, float komi, const std::vector<int>& moves, bool network,
-                    BalanceTarget& t) {
+// chance, and the search's visits; false when the search gives none (a book
+// or an obvious move).
+bool search_value(const Options& o, int size, float komi, const std::vector<int>& moves, bool network,
+                  float* black_value, int* visits) {
     Game game;
     game.init(size);
     game.set_komi(komi);
@@ -191,17 +192,13 @@ bool value_position(const Options& o, int size, float komi, const std::vector<in
     SearchMemory memory;
     PriorSources priors(memory);
     float win_rate = 0.0f;
-    int visits = 0;
-    search_move(game, search_settings(o.playouts, network), memory, priors, &win_rate, &visits);
-    if (visits < o.playouts / 2) return false;
-    t.size = size;
-    t.komi = game.komi;
-    t.moves = moves;
+    *visits = 0;
+    search_move(game, search_settings(o.playouts, network), memory, priors, &win_rate, visits);
+    if (*visits < o.playouts / 2) return false;
     // The search's win rates carry a small score term, which can take them
     // past 0 or 1.
     win_rate = std::clamp(win_rate, 0.0f, 1.0f);
-    t.black_value = game.to_move == black ? win_rate : 1.0f - win_rate;
-    t.visits = visits;
+    *black_value = game.to_move == black ? win_rate : 1.0f - win_rate;
     return true;
 }
 
@@ -277,11 +274,10 @@ std::vector<int> draw_cuts(int first, int end, int count, std::mt19937_64& draw)
 // with --results, else a long search's value.
 bool value_cut(const Options& o, int size, float komi, const std::vector<int>& moves, int cut, int black_won,
                bool network, BalanceTarget& t) {
-    const std::vector<int> start(moves.begin(), moves.begin() + cut);
-    if (!o.results) return value_position(o, size, komi, start, network, t);
     t.size = size;
     t.komi = komi;
-    t.moves = start;
+    t.moves.assign(moves.begin(), moves.begin() + cut);
+    if (!o.results) return search_value(o, size, komi, t.moves, network, &t.black_value, &t.visits);
     t.black_value = static_cast<float>(black_won);
     t.visits = 0;
     return true;
